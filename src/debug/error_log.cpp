@@ -1,0 +1,72 @@
+// Error reports. A record is formatted whole and appended with a single write
+// on an O_APPEND descriptor, so that the records of runs that share the log
+// never interleave.
+#include "debug/error_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "debug/format.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "settings/run_settings.h"
+
+namespace debug {
+
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void LogError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = VFormat(format, args);
+  va_end(args);
+
+  const settings::RunSettings& s = settings::Settings;
+  platform::LocalStamp stamp = platform::Now();
+  std::string record = Format("\n\nTime = %s, Date = %s, User ID = %s\n", stamp.Time.c_str(),
+                              stamp.Date.c_str(), s.UserId.c_str());
+  record += message;
+  record += '\n';
+
+  if (s.ErrorLogFileName.empty()) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    WriteAll(STDERR_FILENO, record);
+    WriteAll(STDERR_FILENO, "Press any key to continue\n");
+    platform::TheConsole().ReadKey();
+    return;
+  }
+
+  // The log is shared by every user: a new one is created for all to write, as
+  // far as the umask allows.
+  int fd = ::open(s.ErrorLogFileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    std::fflush(stderr);
+    std::fprintf(stderr, "Error: Unable to open error log file '%s'\n", s.ErrorLogFileName.c_str());
+    return;
+  }
+  WriteAll(fd, record);
+  ::close(fd);
+}
+
+}  // namespace debug

@@ -1,0 +1,17 @@
+// Help screens and the users manual.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace help {
+
+// Clears the screen and shows the usage screen (empty topic), the general help
+// (? or H) or one option's help; the topic is already in upper case.
+void ShowHelp(const std::string& topic);
+
+// Writes one numbered help text to `stream`: an option letter's code, 63 or 72
+// for the general help, 256 for the usage text and 257 for the version text.
+void PrintHelpPart(std::FILE* stream, short part);
+
+}  // namespace help

@@ -1,0 +1,19 @@
+// The list of news items that are due in this run, in file order.
+#pragma once
+
+#include <vector>
+
+#include "newsfile/news_item.h"
+
+namespace newsfile {
+
+// The items to show; its size is the item count.
+extern std::vector<NewsItem> NewsItemList;
+
+// Takes a finished item over: appends it when it is due and has text, else drops it.
+void AddNewsData(NewsItem item);
+
+// Frees every item at the end of the run.
+void ReleaseNewsItemList();
+
+}  // namespace newsfile

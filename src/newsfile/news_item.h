@@ -1,0 +1,21 @@
+// One news message as built from a group of lines of a news data file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace newsfile {
+
+struct NewsItem {
+  short ID = 0;
+  unsigned short CRC16 = 0xFFFF;  // 0xFFFF: still to be computed; 0 with #NOCRC
+  unsigned char Expired = 0;
+  short AckRequired = 0;
+  short Count = 1;
+  std::optional<std::string> Prompt;    // none: the run's PromptLine applies
+  std::optional<std::string> Response;  // none: the run's PromptResponse applies
+  std::vector<std::string> Lines;       // the text lines; LineCount is Lines.size()
+};
+
+}  // namespace newsfile

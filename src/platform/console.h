@@ -1,0 +1,46 @@
+// The console as the rest of the program sees it: single keys, standard
+// output, the beep and the seconds clock. The terminal implementation lives in
+// terminal.cpp; tests install a scripted console in its place.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+// Returned by the key reads when standard input has ended.
+inline constexpr int kEndOfInput = -1;
+
+// Key codes are 0..255. Keys without a character arrive as two codes: 0 or 224
+// first, then the scan code (Up 72, Down 80, Left 75, Right 77, Home 71, End 79,
+// PgUp 73, PgDn 81, Ins 82, Del 83 after 224; F1..F10 are 59..68 after 0). The
+// terminal's erase key arrives as 8.
+struct Console {
+  virtual ~Console() = default;
+  // One key without echo; kEndOfInput when input has ended. Standard output is
+  // flushed first.
+  virtual int ReadKey() = 0;
+  // One key, echoed to standard output.
+  virtual int ReadKeyEcho() = 0;
+  // True when a key can be read at once (type-ahead). Always false on piped input.
+  virtual bool KeyAvailable() = 0;
+  // 1000 Hz for 200 ms; the terminal gets the BEL character on standard error.
+  virtual void Beep() = 0;
+  // Text to standard output.
+  virtual void Write(std::string_view text) = 0;
+  // The clock in whole seconds.
+  virtual long Seconds() = 0;
+  // Sleeps until Seconds() reads at least `second`, but never longer than two
+  // seconds, so that a clock that moves backwards cannot stretch the wait.
+  virtual void SleepUntilSecond(long second) = 0;
+};
+
+// The console in use: the terminal unless a test has installed its own.
+Console& TheConsole();
+// Installs a console for tests; nullptr goes back to the terminal.
+void SetConsole(Console* console);
+
+// printf-style output through TheConsole().Write.
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Process services: machine mode, break signal handlers, the ends of the
+// process and the async-signal-safe console calls the break guard may use.
+#pragma once
+
+namespace platform {
+
+// Signal numbers of the break signals as the program knows them.
+inline constexpr int kSigCtrlC = 1;      // SIGINT
+inline constexpr int kSigCtrlBreak = 4;  // SIGQUIT (Ctrl-\ on a Linux terminal)
+
+// 1 (protected mode) on Linux.
+unsigned char GetMachineMode();
+
+// Installs `handler` for the break signal `signal` (kSigCtrlC or kSigCtrlBreak).
+// While the handler runs both break signals are held back, so that a break
+// during the handler is delivered after it returns. Returns 0 on success.
+int SetSigHandler(int signal, void (*handler)(int signal));
+
+// Ends the process with `code` after flushing standard output and restoring the
+// terminal settings.
+[[noreturn]] void Exit(int code);
+
+// Installs handlers for SIGTERM and SIGHUP that restore the terminal settings and
+// end the process by that signal, without running anything else of the run.
+void InstallTerminationHandlers();
+
+// Async-signal-safe calls for the break guard.
+void SignalSafeWrite(const char* text);
+// Waits for one key on standard input (putting the terminal into key mode if it
+// is not yet) and discards it; returns at end of input.
+void SignalSafeWaitKey();
+// Restores the terminal settings and ends the process with `code` (_exit).
+[[noreturn]] void SignalSafeExit(int code);
+
+}  // namespace platform

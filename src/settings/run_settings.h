@@ -1,0 +1,33 @@
+// The process-wide settings of one run: filled from the command line and the
+// environment at start-up and read directly by every module afterwards.
+#pragma once
+
+#include <string>
+
+namespace settings {
+
+struct RunSettings {
+  std::string ProgramName;
+  std::string PromptLine = "Do you acknowledge this? ";
+  std::string PromptResponse = "Yes,Y,Sure";
+  // Always accepted as an acknowledgement besides the item's own responses;
+  // empty means that only the listed responses are accepted.
+  std::string UniversalResponse = "KELPO";
+  std::string UserIdVariable = "USER";
+  std::string UserId;
+  unsigned short MaxUserIdLength = 8;
+  std::string UserDataFileName;
+  std::string ErrorLogFileName;
+  short AcknowledgeRequired = 1;
+  short IgnoreProcessed = 0;
+  short ScreenRows = 25;
+  short ScreenColumns = 80;
+  // 0 real mode (DOS), 1 protected mode; always 1 on Linux.
+  unsigned char MachineMode = 0;
+  std::string BlankLine;
+};
+
+// The one instance of the run.
+extern RunSettings Settings;
+
+}  // namespace settings

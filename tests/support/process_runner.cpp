@@ -1,0 +1,155 @@
+// Pipe runner for end-to-end tests: fork, exec, feed standard input, gather
+// standard output and standard error, wait with a timeout.
+#include "support/process_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+void DropToNobody() {
+  if (::geteuid() != 0) return;
+  struct passwd* pw = ::getpwnam("nobody");
+  uid_t uid = pw ? pw->pw_uid : 65534;
+  gid_t gid = pw ? pw->pw_gid : 65534;
+  if (::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(126);
+}
+
+}  // namespace
+
+RunResult RunProgram(const RunOptions& options) {
+  std::string program = options.Program.empty() ? AVISTOR_BINARY : options.Program;
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) _exit(127);
+    for (const auto& [name, value] : options.SetEnv) ::setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& name : options.UnsetEnv) ::unsetenv(name.c_str());
+    if (options.AsNobody) DropToNobody();
+    std::vector<char*> argv;
+    std::string argv0 = options.Argv0.empty() ? program : options.Argv0;
+    argv.push_back(argv0.data());
+    std::vector<std::string> args = options.Args;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  RunResult result;
+  size_t written = 0;
+  int inFd = in[1];
+  if (options.Input.empty()) {
+    ::close(inFd);
+    inFd = -1;
+  }
+  int outFd = out[0], errFd = err[0];
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
+  while (outFd >= 0 || errFd >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) {
+      result.TimedOut = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    struct pollfd fds[3];
+    int n = 0;
+    if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
+    if (errFd >= 0) fds[n++] = {errFd, POLLIN, 0};
+    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+    int ready = ::poll(fds, n, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      int fd = fds[i].fd;
+      if (fd == inFd) {
+        ssize_t w = ::write(fd, options.Input.data() + written, options.Input.size() - written);
+        if (w > 0) written += static_cast<size_t>(w);
+        if (w < 0 || written == options.Input.size()) {
+          ::close(inFd);
+          inFd = -1;
+        }
+        continue;
+      }
+      char buf[65536];
+      ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r <= 0) {
+        ::close(fd);
+        if (fd == outFd) outFd = -1;
+        if (fd == errFd) errFd = -1;
+        continue;
+      }
+      (fd == outFd ? result.Out : result.Err).append(buf, static_cast<size_t>(r));
+    }
+  }
+  for (int fd : {inFd, outFd, errFd}) {
+    if (fd >= 0) ::close(fd);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
+  return result;
+}
+
+std::string MakeTempDir() {
+  std::string base = (std::filesystem::temp_directory_path() / "avistor-test-XXXXXX").string();
+  if (::mkdtemp(base.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  // Wide open, so that a run as an unprivileged user can work in it.
+  ::chmod(base.c_str(), 0777);
+  return base;
+}
+
+void RemoveTree(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << contents;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,41 @@
+// Runs the program with piped standard input and collects its output.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunOptions {
+  std::vector<std::string> Args;  // after argument 0
+  std::string Input;              // written to standard input, which is then closed
+  std::string WorkDir;            // empty: the current directory
+  // Environment changes: a value sets the variable, an absent optional removes it.
+  std::map<std::string, std::string> SetEnv;
+  std::vector<std::string> UnsetEnv;
+  std::string Program;            // empty: the built avistor
+  std::string Argv0;              // empty: the program's path
+  int TimeoutSeconds = 30;
+  bool AsNobody = false;          // when running as root, drop to an unprivileged user
+};
+
+struct RunResult {
+  int ExitCode = -1;   // -1 when ended by a signal or timed out
+  int Signal = 0;
+  bool TimedOut = false;
+  std::string Out;
+  std::string Err;
+};
+
+RunResult RunProgram(const RunOptions& options);
+
+// A fresh empty directory under the test's temporary area, removed by the caller
+// with RemoveTree when no longer needed.
+std::string MakeTempDir();
+void RemoveTree(const std::string& path);
+void WriteFile(const std::string& path, const std::string& contents);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+}  // namespace testing_support
