@@ -30,22 +30,35 @@ SequenceMatch Found(std::size_t length, int first, int second) {
   return SequenceMatch{SequenceKind::Key, length, first, second};
 }
 
-SequenceMatch Plain(std::size_t length) { return SequenceMatch{SequenceKind::NotSequence, length, 0, 0}; }
+SequenceMatch Plain(std::size_t length) {
+  return SequenceMatch{SequenceKind::NotSequence, length, 0, 0};
+}
 
-SequenceMatch More() { return SequenceMatch{}; }
+SequenceMatch More() {
+  return SequenceMatch{};
+}
 
-bool Printable(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
+bool Printable(unsigned char c) {
+  return c >= 0x20 && c <= 0x7e;
+}
 
 // The cursor-block key of a final letter (CSI or SS3); 0 when it is none.
 int CursorScan(unsigned char final) {
   switch (final) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    default: return 0;
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    default:
+      return 0;
   }
 }
 
@@ -53,15 +66,34 @@ int CursorScan(unsigned char final) {
 bool TildeKey(int number, int& first, int& second) {
   first = kCursorPrefix;
   switch (number) {
-    case 1: case 7: second = kHome; return true;
-    case 2: second = kInsert; return true;
-    case 3: second = kDelete; return true;
-    case 4: case 8: second = kEnd; return true;
-    case 5: second = kPageUp; return true;
-    case 6: second = kPageDown; return true;
-    case 23: second = kF11; return true;
-    case 24: second = kF12; return true;
-    default: break;
+    case 1:
+    case 7:
+      second = kHome;
+      return true;
+    case 2:
+      second = kInsert;
+      return true;
+    case 3:
+      second = kDelete;
+      return true;
+    case 4:
+    case 8:
+      second = kEnd;
+      return true;
+    case 5:
+      second = kPageUp;
+      return true;
+    case 6:
+      second = kPageDown;
+      return true;
+    case 23:
+      second = kF11;
+      return true;
+    case 24:
+      second = kF12;
+      return true;
+    default:
+      break;
   }
   first = kFunctionPrefix;
   if (number >= 11 && number <= 15) {
@@ -131,7 +163,8 @@ SequenceMatch MatchCsi(const unsigned char* b, std::size_t n) {
       intermediate = true;
     } else if (c >= 0x40 && c <= 0x7e) {
       int first = 0, second = 0;
-      if (!intermediate && CsiKey(b + 2, i - 2, c, first, second)) return Found(i + 1, first, second);
+      if (!intermediate && CsiKey(b + 2, i - 2, c, first, second))
+        return Found(i + 1, first, second);
       return Plain(i + 1);
     } else {
       // A control byte cannot be part of the sequence: it is a key of its own.
@@ -177,7 +210,8 @@ void FeedByte(KeyDecoder& d, unsigned char byte) {
       return;
     case SequenceKind::NotSequence: {
       std::string rest = d.Pending.substr(m.Length);
-      for (std::size_t i = 0; i < m.Length; ++i) Deliver(d, static_cast<unsigned char>(d.Pending[i]));
+      for (std::size_t i = 0; i < m.Length; ++i)
+        Deliver(d, static_cast<unsigned char>(d.Pending[i]));
       d.Pending.clear();
       // What follows may start a sequence of its own (ESC ESC [ A).
       for (char c : rest) FeedByte(d, static_cast<unsigned char>(c));
@@ -191,7 +225,9 @@ void FeedTimeout(KeyDecoder& d) {
   d.Pending.clear();
 }
 
-bool NeedsMoreBytes(const KeyDecoder& d) { return !d.Pending.empty(); }
+bool NeedsMoreBytes(const KeyDecoder& d) {
+  return !d.Pending.empty();
+}
 
 bool TakeKey(KeyDecoder& d, DecodedKey& key) {
   if (d.Ready.empty()) return false;

@@ -37,9 +37,9 @@ struct DecodedKey {
 };
 
 struct KeyDecoder {
-  bool DecodeSequences = true;  // false: every byte is one key (piped input)
-  int EraseByte = -1;           // the byte that arrives as Backspace (8); -1 for none
-  std::string Pending;          // the start of a sequence still being received
+  bool DecodeSequences = true;   // false: every byte is one key (piped input)
+  int EraseByte = -1;            // the byte that arrives as Backspace (8); -1 for none
+  std::string Pending;           // the start of a sequence still being received
   std::deque<DecodedKey> Ready;  // keys decoded and not yet taken
 };
 

@@ -44,7 +44,9 @@ void TerminationHandler(int signal) {
 bool SafeReadByte(unsigned char& byte, int timeoutMs) {
   for (;;) {
     if (timeoutMs >= 0) {
-      struct pollfd p{STDIN_FILENO, POLLIN, 0};
+      struct pollfd p {
+        STDIN_FILENO, POLLIN, 0
+      };
       int n = ::poll(&p, 1, timeoutMs);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
@@ -53,7 +55,9 @@ bool SafeReadByte(unsigned char& byte, int timeoutMs) {
     if (n == 1) return true;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd p{STDIN_FILENO, POLLIN, 0};
+      struct pollfd p {
+        STDIN_FILENO, POLLIN, 0
+      };
       if (::poll(&p, 1, timeoutMs) <= 0 && timeoutMs >= 0) return false;
       continue;
     }
@@ -63,7 +67,9 @@ bool SafeReadByte(unsigned char& byte, int timeoutMs) {
 
 }  // namespace
 
-unsigned char GetMachineMode() { return 1; }
+unsigned char GetMachineMode() {
+  return 1;
+}
 
 int SetSigHandler(int signal, void (*handler)(int signal)) {
   int number = signal == kSigCtrlC ? SIGINT : signal == kSigCtrlBreak ? SIGQUIT : 0;

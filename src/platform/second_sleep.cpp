@@ -18,16 +18,22 @@ long long Nanos(const struct timespec& t) {
   return static_cast<long long>(t.tv_sec) * kBillion + t.tv_nsec;
 }
 
-long SystemSeconds() { return static_cast<long>(::time(nullptr)); }
+long SystemSeconds() {
+  return static_cast<long>(::time(nullptr));
+}
 
 struct timespec Read(clockid_t id) {
-  struct timespec t{};
+  struct timespec t {};
   ::clock_gettime(id, &t);
   return t;
 }
 
-struct timespec SystemRealtime() { return Read(CLOCK_REALTIME); }
-struct timespec SystemMonotonic() { return Read(CLOCK_MONOTONIC); }
+struct timespec SystemRealtime() {
+  return Read(CLOCK_REALTIME);
+}
+struct timespec SystemMonotonic() {
+  return Read(CLOCK_MONOTONIC);
+}
 
 void SystemSleep(const struct timespec& d) {
   // An early return (a signal) is fine: the caller reads the clocks again.
@@ -47,7 +53,9 @@ void SleepUntilSecondWith(long second, const SleepClock& clock) {
     // lags behind it; then only a short step is needed.
     if (now.tv_sec >= second) step = kPastBoundary;
     if (step > left) step = left;
-    struct timespec d{static_cast<time_t>(step / kBillion), static_cast<long>(step % kBillion)};
+    struct timespec d {
+      static_cast<time_t>(step / kBillion), static_cast<long>(step % kBillion)
+    };
     clock.Sleep(d);
   }
 }

@@ -39,7 +39,9 @@ bool WaitReadable(int timeoutMs) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+      STDIN_FILENO, POLLIN, 0
+    };
     int n = ::poll(&p, 1, wait);
     if (n > 0) return true;  // a byte, the end of input or an error: read() tells which
     if (n == 0) return false;
@@ -154,9 +156,13 @@ Console* Current = &Terminal;
 
 }  // namespace
 
-Console& TheConsole() { return *Current; }
+Console& TheConsole() {
+  return *Current;
+}
 
-void SetConsole(Console* console) { Current = console ? console : &Terminal; }
+void SetConsole(Console* console) {
+  Current = console ? console : &Terminal;
+}
 
 void Print(const char* format, ...) {
   va_list args;

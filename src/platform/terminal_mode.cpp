@@ -21,7 +21,9 @@ bool SaveDone = false;
 volatile sig_atomic_t HaveTerminal = 0;
 volatile sig_atomic_t InKeyMode = 0;
 
-void RestoreAtExit() { Restore(); }
+void RestoreAtExit() {
+  Restore();
+}
 
 }  // namespace
 
@@ -35,6 +37,9 @@ void SaveSettings() {
   // Ctrl-\ still raise the break signals. Enter must arrive as 13, so carriage
   // returns are no longer turned into line feeds.
   KeyMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL));
+  // A break key must not throw away text on its way to the screen, nor keys
+  // typed ahead: the break guard takes the next key like any other wait.
+  KeyMode.c_lflag |= NOFLSH;
   KeyMode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
   KeyMode.c_cc[VMIN] = 1;
   KeyMode.c_cc[VTIME] = 0;
@@ -43,9 +48,13 @@ void SaveSettings() {
   HaveTerminal = 1;
 }
 
-bool IsTerminal() { return HaveTerminal != 0; }
+bool IsTerminal() {
+  return HaveTerminal != 0;
+}
 
-int EraseByte() { return Erase; }
+int EraseByte() {
+  return Erase;
+}
 
 void EnterKeyMode() {
   if (!HaveTerminal || InKeyMode) return;

@@ -66,9 +66,15 @@ TEST(KeyDecoder, TerminalBytesBecomeKeyCodes) {
       {"shift delete", "\x1b[3;2~", {224, 83}},
       {"rxvt home and end", "\x1b[7~\x1b[8~", {224, 71, 224, 79}},
       {"f1 to f4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 59, 0, 60, 0, 61, 0, 62}},
-      {"f1 to f5 tilde", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
-      {"f6 to f10 tilde", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
-      {"linux console f1 to f5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+      {"f1 to f5 tilde",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+       {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+      {"f6 to f10 tilde",
+       "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+       {0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
+      {"linux console f1 to f5",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
       {"f11 and f12", "\x1b[23~\x1b[24~", {224, 133, 224, 134}},
       {"keys back to back", "x\x1b[Ay\x1b[6~z", {'x', 224, 72, 'y', 224, 81, 'z'}},
       {"lone escape", "\x1b", {27}},
@@ -84,8 +90,10 @@ TEST(KeyDecoder, TerminalBytesBecomeKeyCodes) {
       {"control byte breaks a sequence", "\x1b[1\x03", {27, '[', '1', 3}},
       {"erase byte breaks a sequence", "\x1b[\x7f", {27, '[', 8}},
       {"escape inside a sequence starts anew", "\x1b[\x1b[B", {27, '[', 224, 80}},
-      {"overlong parameters are bytes", "\x1b[11111111111111111A",
-       {27, '[', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', 'A'}},
+      {"overlong parameters are bytes",
+       "\x1b[11111111111111111A",
+       {27,  '[', '1', '1', '1', '1', '1', '1', '1', '1',
+        '1', '1', '1', '1', '1', '1', '1', '1', '1', 'A'}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(TerminalDecoder(), c.Bytes), c.Want) << c.Name;
@@ -145,10 +153,11 @@ TEST(MatchSequence, ReportsTheLengthOfWhatItRecognised) {
   };
   using K = platform::SequenceKind;
   const std::vector<MatchCase> cases = {
-      {"\x1b", K::NeedMore, 0},     {"\x1b[", K::NeedMore, 0},   {"\x1b[1;", K::NeedMore, 0},
-      {"\x1b[[", K::NeedMore, 0},   {"\x1bO", K::NeedMore, 0},   {"\x1b[Aq", K::Key, 3},
-      {"\x1b[15~", K::Key, 5},      {"\x1bq", K::NotSequence, 1}, {"\x1b[1\r", K::NotSequence, 3},
-      {"\x1bO\x1b", K::NotSequence, 2},
+      {"\x1b", K::NeedMore, 0},        {"\x1b[", K::NeedMore, 0},
+      {"\x1b[1;", K::NeedMore, 0},     {"\x1b[[", K::NeedMore, 0},
+      {"\x1bO", K::NeedMore, 0},       {"\x1b[Aq", K::Key, 3},
+      {"\x1b[15~", K::Key, 5},         {"\x1bq", K::NotSequence, 1},
+      {"\x1b[1\r", K::NotSequence, 3}, {"\x1bO\x1b", K::NotSequence, 2},
   };
   for (const MatchCase& c : cases) {
     auto m = platform::MatchSequence(reinterpret_cast<const unsigned char*>(c.Bytes.data()),

@@ -23,12 +23,18 @@ struct FakeClocks {
   long long SecondsLag = 0;          // the seconds clock runs this far behind
 } Fake;
 
-long FakeSeconds() { return static_cast<long>((Fake.Real - Fake.SecondsLag) / kBillion); }
+long FakeSeconds() {
+  return static_cast<long>((Fake.Real - Fake.SecondsLag) / kBillion);
+}
 struct timespec Split(long long n) {
   return {static_cast<time_t>(n / kBillion), static_cast<long>(n % kBillion)};
 }
-struct timespec FakeRealtime() { return Split(Fake.Real); }
-struct timespec FakeMonotonic() { return Split(Fake.Mono); }
+struct timespec FakeRealtime() {
+  return Split(Fake.Real);
+}
+struct timespec FakeMonotonic() {
+  return Split(Fake.Mono);
+}
 void FakeSleep(const struct timespec& d) {
   long long n = static_cast<long long>(d.tv_sec) * kBillion + d.tv_nsec;
   EXPECT_GT(n, 0) << "a sleep of nothing would spin";

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace testing_support {
 
@@ -79,7 +80,13 @@ void ResetSignals() {
 
 // Reads what is there within `wait`; false when nothing came.
 bool ReadSome(PtySession& s, Millis wait) {
-  struct pollfd p{s.Master, POLLIN, 0};
+  if (s.Master < 0) {
+    ::poll(nullptr, 0, static_cast<int>(wait.count()));
+    return false;
+  }
+  struct pollfd p {
+    s.Master, POLLIN, 0
+  };
   int n = ::poll(&p, 1, static_cast<int>(wait.count()));
   if (n <= 0) return false;
   char buf[4096];
@@ -121,7 +128,7 @@ PtySession::~PtySession() {
 }
 
 bool StartPty(PtySession& s, const PtyOptions& options) {
-  struct winsize size{};
+  struct winsize size {};
   size.ws_row = options.Rows;
   size.ws_col = options.Columns;
   if (::openpty(&s.Master, &s.Slave, nullptr, nullptr, &size) != 0) {
@@ -141,6 +148,18 @@ bool StartPty(PtySession& s, const PtyOptions& options) {
   return true;
 }
 
+bool StartProgram(PtySession& s, const std::vector<std::string>& args) {
+  PtyOptions options;
+  options.Args = args;
+  return StartPty(s, options);
+}
+
+bool StartFunction(PtySession& s, std::function<int()> body) {
+  PtyOptions options;
+  options.Function = std::move(body);
+  return StartPty(s, options);
+}
+
 void Send(PtySession& s, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(s.Master, bytes.data(), bytes.size());
@@ -152,6 +171,12 @@ void Send(PtySession& s, std::string_view bytes) {
 
 void SendSignal(PtySession& s, int signal) {
   if (s.Pid > 0 && !s.Exited) ::kill(s.Pid, signal);
+}
+
+void Hangup(PtySession& s) {
+  if (s.Slave >= 0) ::close(s.Slave);
+  if (s.Master >= 0) ::close(s.Master);
+  s.Slave = s.Master = -1;
 }
 
 void Pump(PtySession& s, Millis duration) {
@@ -190,22 +215,42 @@ bool WaitExit(PtySession& s, Millis timeout) {
   return true;
 }
 
-bool Running(PtySession& s) { return s.Pid > 0 && !Reap(s, WNOHANG); }
+bool Running(PtySession& s) {
+  return s.Pid > 0 && !Reap(s, WNOHANG);
+}
 
 struct termios TerminalSettings(const PtySession& s) {
-  struct termios t{};
+  struct termios t {};
   ::tcgetattr(s.Slave, &t);
   return t;
+}
+
+bool WaitForKeyMode(PtySession& s, Millis timeout) {
+  auto end = Clock::now() + timeout;
+  for (;;) {
+    struct termios t = TerminalSettings(s);
+    if ((t.c_lflag & (ICANON | ECHO)) == 0) return true;
+    if (Clock::now() >= end || !Running(s)) return false;
+    ReadSome(s, Millis(5));
+  }
 }
 
 std::string Visible(std::string_view bytes) {
   std::string out;
   for (unsigned char c : bytes) {
     switch (c) {
-      case '\n': out += "\\n\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case 27: out += "\\e"; break;
+      case '\n':
+        out += "\\n\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case 27:
+        out += "\\e";
+        break;
       default:
         if (c < 0x20 || c >= 0x7f) {
           char hex[8];
@@ -219,6 +264,8 @@ std::string Visible(std::string_view bytes) {
   return out;
 }
 
-std::string ScreenText(const PtySession& s) { return "terminal output:\n" + Visible(s.Output); }
+std::string ScreenText(const PtySession& s) {
+  return "terminal output:\n" + Visible(s.Output);
+}
 
 }  // namespace testing_support
