@@ -82,7 +82,7 @@ void PageOverview(std::FILE* stream) {
                  "just once, so that a message that does appear is one worth reading.  "
                  "For very important messages the risk of being ignored is reduced even "
                  "further by requiring an acknowledgement: the user has to stop and think "
-                 "about what is on the screen before going on.  AVISTOR provides both.  "
+                 "about what is on the screen before going on.  AVISTOR offers both safeguards.  "
                  "The price is that the news data files carry commands which tell the "
                  "program how to treat each message.");
 }
@@ -224,8 +224,9 @@ void PageCommandLine(std::FILE* stream) {
   WriteHeading(stream, "COMMAND LINE OPTIONS:");
   WriteParagraph(stream,
                  "AVISTOR is typically run from the login script of the server that the "
-                 "users log into, and it needs one or more command line options to run "
-                 "properly.  The following is a description of the command line and its "
+                 "users log into.  Besides the names of the news data files it needs one "
+                 "or more command line options to run properly.  The following is a description of "
+                 "the command line and its "
                  "options:");
   std::fputs("\n", stream);
   PrintHelpPart(stream, kUsagePart);
