@@ -3,7 +3,8 @@
 // Sorry screen and the general help up to the manual offer.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <cstring>
 
 #include "expected_texts.h"
 
@@ -11,14 +12,30 @@ using namespace help_testing;
 
 namespace {
 
+// True for a build stamp line such as "Compiled   : Dec 01 1991, 17:35:19\n":
+// a month's abbreviation, a two-digit day, four-digit year, 24-hour time.
+bool IsCompiledLine(const std::string& line) {
+  const std::string shape = "Compiled   : Mmm 00 0000, 00:00:00\n";
+  if (line.size() != shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == '0') {
+      if (!std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+    } else if (shape[i] != 'M' && shape[i] != 'm' && line[i] != shape[i]) {
+      return false;
+    }
+  }
+  const char* months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  std::string month = line.substr(13, 3);
+  const char* found = std::strstr(months, month.c_str());
+  if (found == nullptr || (found - months) % 3 != 0) return false;
+  int day = std::stoi(line.substr(17, 2)), hour = std::stoi(line.substr(26, 2));
+  int minute = std::stoi(line.substr(29, 2)), second = std::stoi(line.substr(32, 2));
+  return day >= 1 && day <= 31 && hour < 24 && minute < 60 && second < 61;
+}
+
 TEST(UsageScreen, ShownForNoArgumentsAndTheHelpOptions) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"/?"}, {"/H"}, {"-h"}, {"$?"}, {"@H"}, {"/DEBUG"}, {"/?", "/Xbad", "news.txt"}};
-  const std::regex version(
-      "\nVersion    : 1\\.11\n"
-      "Compiled   : (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-3][0-9] [0-9]{4}, "
-      "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\n"
-      "\n");
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
     auto r = RunArgs(args);
@@ -27,10 +44,11 @@ TEST(UsageScreen, ShownForNoArgumentsAndTheHelpOptions) {
     ASSERT_FALSE(ClearSequence().empty());
     ASSERT_EQ(r.Out.compare(0, ClearSequence().size(), ClearSequence()), 0) << r.Out;
     std::string rest = r.Out.substr(ClearSequence().size());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(rest, m, version, std::regex_constants::match_continuous))
-        << rest;
-    EXPECT_EQ(rest.substr(m.length()), UsageText());
+    const std::string head = "\nVersion    : 1.11\n";
+    ASSERT_EQ(rest.compare(0, head.size(), head), 0) << rest;
+    size_t stampEnd = rest.find('\n', head.size()) + 1;
+    EXPECT_TRUE(IsCompiledLine(rest.substr(head.size(), stampEnd - head.size()))) << rest;
+    EXPECT_EQ(rest.substr(stampEnd), "\n" + UsageText());
   }
 }
 
