@@ -40,12 +40,6 @@ void StoreValue(std::string& target, const std::string& value, size_t storage,
   target = value;
 }
 
-[[noreturn]] void InvalidParameter(const char* arg) {
-  debug::LogError("Error: Invalid parameter specified '%s'\n", arg);
-  debug::LogError("\n\n     Use /? option for a list of valid parameters\n");
-  platform::Exit(1);
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -92,72 +86,81 @@ std::string ProgramNameFrom(const char* argv0) {
   return path;
 }
 
-void ScanCommandLine(int argc, char** argv) {
+ArgumentResult ScanArgument(const char* arg) {
   settings::RunSettings& s = settings::Settings;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    std::string work = UpperCase(arg);
-    TRACE(10, "Scanning command line parameter '%s'\n", arg);
-    if (work.empty() || std::strchr("/-@$", work[0]) == nullptr) {
-      if (!work.empty()) {
-        Startup.NewsFileNames.push_back(arg);
-        continue;
+  std::string work = UpperCase(arg);
+  TRACE(10, "Scanning command line parameter '%s'\n", arg);
+  if (!work.empty() && std::strchr("/-@$", work[0]) == nullptr) {
+    Startup.NewsFileNames.push_back(arg);
+    return ArgumentResult{ArgumentKind::kFileName, {}};
+  }
+  // An empty argument, or a prefix without a letter, is no option at all.
+  if (work.size() < 2) return ArgumentResult{ArgumentKind::kInvalid, {}};
+  std::string value = std::string(arg).substr(2);
+  switch (work[1]) {
+    case '?':
+    case 'H':
+      return ArgumentResult{ArgumentKind::kHelp, work.substr(2)};
+    case 'B':
+      s.IgnoreProcessed = 1;
+      s.AcknowledgeRequired = 0;
+      break;
+    case 'D':
+      StoreValue(Startup.UserDataDirectory, value, kPathStorage,
+                 "Warning: File name specified for %s is too long\n", "User Data");
+      break;
+    case 'E':
+      StoreValue(s.UserIdVariable, UpperCase(value), kTextStorage,
+                 "Warning: Environment variable name specified for %s is too long\n",
+                 "User Environment");
+      break;
+    case 'I':
+      s.IgnoreProcessed = 1;
+      break;
+    case 'K':
+      StoreValue(s.UniversalResponse, value, kTextStorage,
+                 "Warning: Data specified for %s is too long\n", "Universal Response (/K)");
+      break;
+    case 'L':
+      StoreValue(Startup.ErrorLogDirectory, value, kPathStorage,
+                 "Warning: File name specified for %s is too long\n", "Error Log");
+      break;
+    case 'P':
+      StoreValue(s.PromptLine, value, kTextStorage, "Warning: Data specified for %s is too long\n",
+                 "Prompt Line (/P)");
+      PublishBreakGuardTexts();
+      break;
+    case 'R':
+      StoreValue(s.PromptResponse, value, kTextStorage,
+                 "Warning: Data specified for %s is too long\n", "Prompt Response (/R)");
+      break;
+    case 'S':
+      if (!ConvertUnsignedShort(work.substr(2), s.MaxUserIdLength)) {
+        s.MaxUserIdLength = 8;
+        debug::LogError("Warning: Value specified for %s is too long\n", "Max User ID Length (/S)");
       }
-      InvalidParameter(arg);
+      break;
+    case 'U':
+      StoreValue(s.UserId, UpperCase(value), kTextStorage,
+                 "Warning: User ID specified for %s is too long\n", "User ID");
+      break;
+    default:
+      return ArgumentResult{ArgumentKind::kInvalid, {}};
+  }
+  return ArgumentResult{ArgumentKind::kOption, {}};
+}
+
+void ScanCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    ArgumentResult result = ScanArgument(argv[i]);
+    if (result.Kind == ArgumentKind::kHelp) {
+      help::ShowHelp(result.HelpTopic);
+      platform::Exit(0);
     }
-    if (work.size() < 2) InvalidParameter(arg);
-    std::string value = std::string(arg).substr(2);
-    switch (work[1]) {
-      case '?':
-      case 'H':
-        help::ShowHelp(work.substr(2));
-        platform::Exit(0);
-      case 'B':
-        s.IgnoreProcessed = 1;
-        s.AcknowledgeRequired = 0;
-        break;
-      case 'D':
-        StoreValue(Startup.UserDataDirectory, value, kPathStorage,
-                   "Warning: File name specified for %s is too long\n", "User Data");
-        break;
-      case 'E':
-        StoreValue(s.UserIdVariable, UpperCase(value), kTextStorage,
-                   "Warning: Environment variable name specified for %s is too long\n",
-                   "User Environment");
-        break;
-      case 'I':
-        s.IgnoreProcessed = 1;
-        break;
-      case 'K':
-        StoreValue(s.UniversalResponse, value, kTextStorage,
-                   "Warning: Data specified for %s is too long\n", "Universal Response (/K)");
-        break;
-      case 'L':
-        StoreValue(Startup.ErrorLogDirectory, value, kPathStorage,
-                   "Warning: File name specified for %s is too long\n", "Error Log");
-        break;
-      case 'P':
-        StoreValue(s.PromptLine, value, kTextStorage, "Warning: Data specified for %s is too long\n",
-                   "Prompt Line (/P)");
-        PublishBreakGuardTexts();
-        break;
-      case 'R':
-        StoreValue(s.PromptResponse, value, kTextStorage,
-                   "Warning: Data specified for %s is too long\n", "Prompt Response (/R)");
-        break;
-      case 'S':
-        if (!ConvertUnsignedShort(work.substr(2), s.MaxUserIdLength)) {
-          s.MaxUserIdLength = 8;
-          debug::LogError("Warning: Value specified for %s is too long\n",
-                          "Max User ID Length (/S)");
-        }
-        break;
-      case 'U':
-        StoreValue(s.UserId, UpperCase(value), kTextStorage,
-                   "Warning: User ID specified for %s is too long\n", "User ID");
-        break;
-      default:
-        InvalidParameter(arg);
+    if (result.Kind == ArgumentKind::kInvalid) {
+      debug::LogError("Error: Invalid parameter specified '%s'\n", argv[i]);
+      debug::LogError("\n\n     Use /? option for a list of valid parameters\n");
+      platform::Exit(1);
     }
   }
 }

@@ -17,6 +17,17 @@ struct StartupValues {
 
 extern StartupValues Startup;
 
+enum class ArgumentKind { kFileName, kOption, kHelp, kInvalid };
+
+struct ArgumentResult {
+  ArgumentKind Kind;
+  std::string HelpTopic;  // for kHelp: the rest of the argument, upper case
+};
+
+// Takes one argument into the settings or the news data file names. Help and
+// invalid options are only reported back; the caller decides what follows.
+ArgumentResult ScanArgument(const char* arg);
+
 // Reads arguments 1 to argc-1. Help options show their help and end the
 // process with exit code 0; an invalid option ends it with exit code 1.
 void ScanCommandLine(int argc, char** argv);
