@@ -42,67 +42,49 @@ bool Printable(unsigned char c) {
   return c >= 0x20 && c <= 0x7e;
 }
 
-// The cursor-block key of a final letter (CSI or SS3); 0 when it is none.
+struct FinalKey {
+  unsigned char Final;
+  int Scan;
+};
+
+// The cursor-block keys by the final byte of their CSI or SS3 sequence.
+constexpr FinalKey kCursorKeys[] = {
+    {'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
+};
+
+struct NumberKey {
+  int Number;
+  int First;
+  int Second;
+};
+
+// ESC [ <number> ~ : the editing block (rxvt sends 7 and 8 for Home and End)
+// and the function keys, with the gaps of the VT220 numbering.
+constexpr NumberKey kTildeKeys[] = {
+    {1, kCursorPrefix, kHome},      {2, kCursorPrefix, kInsert},    {3, kCursorPrefix, kDelete},
+    {4, kCursorPrefix, kEnd},       {5, kCursorPrefix, kPageUp},    {6, kCursorPrefix, kPageDown},
+    {7, kCursorPrefix, kHome},      {8, kCursorPrefix, kEnd},       {11, kFunctionPrefix, kF1},
+    {12, kFunctionPrefix, kF1 + 1}, {13, kFunctionPrefix, kF1 + 2}, {14, kFunctionPrefix, kF1 + 3},
+    {15, kFunctionPrefix, kF1 + 4}, {17, kFunctionPrefix, kF1 + 5}, {18, kFunctionPrefix, kF1 + 6},
+    {19, kFunctionPrefix, kF1 + 7}, {20, kFunctionPrefix, kF1 + 8}, {21, kFunctionPrefix, kF1 + 9},
+    {23, kCursorPrefix, kF11},      {24, kCursorPrefix, kF12},
+};
+
+// The cursor-block key of a final byte; 0 when it is none.
 int CursorScan(unsigned char final) {
-  switch (final) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    default:
-      return 0;
+  for (const FinalKey& k : kCursorKeys) {
+    if (k.Final == final) return k.Scan;
   }
+  return 0;
 }
 
-// The key of ESC [ <number> ~ : the editing block and the function keys.
 bool TildeKey(int number, int& first, int& second) {
-  first = kCursorPrefix;
-  switch (number) {
-    case 1:
-    case 7:
-      second = kHome;
+  for (const NumberKey& k : kTildeKeys) {
+    if (k.Number == number) {
+      first = k.First;
+      second = k.Second;
       return true;
-    case 2:
-      second = kInsert;
-      return true;
-    case 3:
-      second = kDelete;
-      return true;
-    case 4:
-    case 8:
-      second = kEnd;
-      return true;
-    case 5:
-      second = kPageUp;
-      return true;
-    case 6:
-      second = kPageDown;
-      return true;
-    case 23:
-      second = kF11;
-      return true;
-    case 24:
-      second = kF12;
-      return true;
-    default:
-      break;
-  }
-  first = kFunctionPrefix;
-  if (number >= 11 && number <= 15) {
-    second = kF1 + (number - 11);
-    return true;
-  }
-  if (number >= 17 && number <= 21) {
-    second = kF1 + 5 + (number - 17);
-    return true;
+    }
   }
   return false;
 }

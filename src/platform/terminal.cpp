@@ -140,6 +140,8 @@ struct TerminalConsole : Console {
   }
 
   void Beep() override {
+    // After what was written before it, as the user would see it.
+    std::fflush(stdout);
     std::fputc('\a', stderr);
     std::fflush(stderr);
   }
