@@ -10,6 +10,10 @@ namespace newsfile {
 // The items to show; its size is the item count.
 extern std::vector<NewsItem> NewsItemList;
 
+// The traced capacity of the list: grown by 5 whenever an item is about to be
+// appended and the count plus 1 reaches it.
+extern int NewsItemCapacity;
+
 // Takes a finished item over: appends it when it is due and has text, else drops it.
 void AddNewsData(NewsItem item);
 

@@ -1,7 +1,80 @@
-// Temporary: the reader is not built yet.
+// The news data file reader: splits a file into pieces, recognises directive
+// lines, drops comments and hands every group between two boundaries to the
+// item builder.
 #include "newsfile/reader.h"
+
+#include "debug/error_log.h"
+#include "debug/trace.h"
+#include "newsfile/builder.h"
+#include "newsfile/directive.h"
+#include "newsfile/text_file.h"
+
 namespace newsfile {
-void PrepareDirectiveTable() {}
-void ReadNewsFile(const std::string&) {}
-void ReleaseNewsLineBuffer() {}
+
+NewsLineBuffer TheNewsLineBuffer;
+
+namespace {
+
+constexpr int kLineBufferStep = 10;
+
+// The line buffer of the last file, kept so that reading costs no allocation.
+TextFile Input;
+
+// The current piece as a C string, for the trace lines and the store.
+std::string Line;
+
+}  // namespace
+
+void StoreNewsLine(int& count, const std::string& line) {
+  NewsLineBuffer& buffer = TheNewsLineBuffer;
+  TRACE(40, "Added line '%s'\n", line.c_str());
+  if (count + 1 >= buffer.Capacity) {
+    buffer.Capacity += kLineBufferStep;
+    buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
+    TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
+  }
+  buffer.Slots[static_cast<size_t>(count)].assign(line);
+  buffer.Slots[static_cast<size_t>(count) + 1].clear();
+  ++count;
+}
+
+void ReadNewsFile(const std::string& path) {
+  if (!PathExists(path)) {
+    TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
+    return;
+  }
+  if (!OpenTextFile(path, Input)) {
+    debug::LogError("Warning: Unable to open file '%s' to read data\n", path.c_str());
+    return;
+  }
+  TRACE(10, "Processing data file '%s'\n", path.c_str());
+
+  int count = 0;
+  std::string_view piece;
+  for (;;) {
+    bool got = ReadPiece(Input, piece);
+    Line.assign(got ? UpToNul(piece) : std::string_view());
+    TRACE(40, "Read: '%s'\n", Line.c_str());
+    if (!got) break;
+    bool keep = true;
+    if (!Line.empty() && Line[0] == '#') {
+      const Directive& row = DirectiveTable[FindDirective(Line)];
+      if (row.EndsItem == 1) {
+        NewNewsData(count);
+        count = 0;
+      }
+      keep = row.KeepLine == 1;
+    }
+    if (keep) StoreNewsLine(count, Line);
+  }
+  CloseTextFile(Input);
+  NewNewsData(count);
+}
+
+void ReleaseNewsLineBuffer() {
+  TheNewsLineBuffer.Slots.clear();
+  TheNewsLineBuffer.Slots.shrink_to_fit();
+  TheNewsLineBuffer.Capacity = 0;
+}
+
 }  // namespace newsfile

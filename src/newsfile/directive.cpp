@@ -1,0 +1,64 @@
+// The directive table and FindDirective. Matching is by prefix over the
+// length of the name, so "#IDENTIFY" is an #ID line and "#ENDNOTE" an #END.
+#include "newsfile/directive.h"
+
+#include <cstring>
+
+#include "debug/trace.h"
+#include "newsfile/reader.h"
+
+namespace newsfile {
+
+Directive DirectiveTable[kDirectiveRows] = {
+    {"#", kDirectiveText, 1, 0, 0},
+    {"##", kDirectiveComment, 0, 0, 0},
+    {"#ACK", kDirectiveAck, 1, 0, 0},
+    {"#COUNT", kDirectiveCount, 1, 0, 0},
+    {"#NOCRC", kDirectiveNoCrc, 1, 0, 0},
+    {"#END", kDirectiveEnd, 0, 1, 0},
+    {"#EXPIRES", kDirectiveExpires, 1, 0, 0},
+    {"#ID", kDirectiveId, 1, 1, 0},
+    {"#PROMPT", kDirectivePrompt, 1, 0, 0},
+    {"#RESPONSE", kDirectiveResponse, 1, 0, 0},
+    {"#START", kDirectiveStart, 0, 1, 0},
+    {"", 0, 0, 0, 0},
+    {"", 0, 0, 0, 0},
+    {"", 0, 0, 0, 0},
+    {"", 0, 0, 0, 0},
+    {"", 0, 0, 0, 0},
+};
+
+namespace {
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool MatchesRow(std::string_view line, const Directive& row) {
+  if (line.size() < row.NameLength) return false;
+  for (unsigned short i = 0; i < row.NameLength; ++i) {
+    if (FoldCase(line[i]) != FoldCase(row.Name[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PrepareDirectiveTable() {
+  for (Directive& row : DirectiveTable) {
+    row.NameLength = static_cast<unsigned short>(std::strlen(row.Name));
+    if (row.Name[0] == '\0') break;
+  }
+}
+
+short FindDirective(std::string_view line) {
+  short answer = kDirectiveText;
+  for (int i = 1; i < kDirectiveRows && DirectiveTable[i].Name[0] != '\0'; ++i) {
+    if (MatchesRow(line, DirectiveTable[i])) {
+      answer = DirectiveTable[i].DirectiveId;
+      break;
+    }
+  }
+  TRACE(10, "Found command '%s', ID = %hd\n", DirectiveTable[answer].Name, answer);
+  return answer;
+}
+
+}  // namespace newsfile
