@@ -31,7 +31,9 @@ void Refill(TextFile& file) {
     ssize_t n = ::read(file.Fd, buf + file.End, kBufferSize - file.End);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      file.NoMoreInput = true;  // end of file, or a read error that ends it the same way
+      // A read error ends the data just as the end of the file does.
+      file.NoMoreInput = true;
+      file.ReadFailed = n < 0;
       break;
     }
     const void* stop = std::memchr(buf + file.End, kCtrlZ, static_cast<std::size_t>(n));
@@ -67,6 +69,7 @@ bool OpenTextFile(const std::string& path, TextFile& file) {
   if (!file.Buffer) file.Buffer = std::make_unique<char[]>(kBufferSize);
   file.Begin = file.End = 0;
   file.NoMoreInput = false;
+  file.ReadFailed = false;
   return true;
 }
 

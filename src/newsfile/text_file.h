@@ -16,6 +16,7 @@ struct TextFile {
   std::size_t Begin = 0;  // first byte not yet handed out
   std::size_t End = 0;    // one past the last byte read (or the Ctrl-Z)
   bool NoMoreInput = false;  // end of file, Ctrl-Z or a read error seen
+  bool ReadFailed = false;   // a read error ended the data early
 };
 
 // The longest piece, counting its line feed: what a 256-character buffer holds.

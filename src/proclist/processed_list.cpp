@@ -7,8 +7,11 @@
 
 #include "debug/trace.h"
 #include "newsfile/crc16.h"
+#include "proclist/load_state.h"
 
 namespace proclist {
+
+bool UserDataLoadIncomplete = false;
 
 namespace {
 
@@ -82,7 +85,10 @@ int CheckProcessedList(const newsfile::NewsItem& item) {
 
 bool ProcessedListExists() { return List.HasStorage; }
 
-void ReleaseProcessedList() { List = ProcessedList(); }
+void ReleaseProcessedList() {
+  List = ProcessedList();
+  UserDataLoadIncomplete = false;
+}
 
 const std::vector<ProcessedEntry>& ProcessedEntries() { return List.Entries; }
 

@@ -16,6 +16,7 @@
 #include "debug/trace.h"
 #include "newsfile/text_file.h"
 #include "platform/process.h"
+#include "proclist/load_state.h"
 #include "proclist/processed_list.h"
 #include "settings/run_settings.h"
 
@@ -161,6 +162,7 @@ void SaveReplacing(const std::string& fileName) {
 void GetProcessedList(const std::string& fileName) {
   const settings::RunSettings& s = settings::Settings;
   TRACE(25, "In GetProcessedList() function\n");
+  UserDataLoadIncomplete = false;
   if (s.IgnoreProcessed == 1) return;
   if (fileName.empty()) {
     debug::LogError("Error: No name was specified for user data file\n");
@@ -173,6 +175,7 @@ void GetProcessedList(const std::string& fileName) {
   newsfile::TextFile file;
   if (!newsfile::OpenTextFile(fileName, file)) {
     debug::LogError("Warning: Unable to open file '%s' to read data\n", fileName.c_str());
+    UserDataLoadIncomplete = true;
     return;
   }
   std::string_view piece;
@@ -189,6 +192,7 @@ void GetProcessedList(const std::string& fileName) {
           std::string(line).c_str(), s.UserId.c_str());
     }
   }
+  if (file.ReadFailed) UserDataLoadIncomplete = true;
   newsfile::CloseTextFile(file);
 }
 
@@ -208,6 +212,10 @@ void PutProcessedList(const std::string& fileName) {
     platform::Exit(1);
   }
   TRACE(15, "Opening file '%s' to output processed list\n", fileName.c_str());
+  if (UserDataLoadIncomplete) {
+    ReportCannotOpenForWriting(fileName);
+    return;
+  }
   SaveReplacing(fileName);
 }
 
