@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "debug/error_log.h"
-#include "debug/trace.h"
+#include "newsfile/hot_trace.h"
 #include "newsfile/crc16.h"
 #include "newsfile/directive.h"
 #include "newsfile/item_list.h"
@@ -121,14 +121,42 @@ bool ApplyDirective(NewsItem& item, std::string& line) {
   }
 }
 
-}  // namespace
+// The item that NewNewsData builds into, and text lines of dropped items whose
+// buffers are reused: most items of a large file are not due, and reusing
+// their storage saves an allocation and a free per line.
+NewsItem Spare;
+std::vector<std::string> SpareLines;
 
-std::optional<NewsItem> BuildNewsItem(int count) {
+void ResetItem(NewsItem& item) {
+  for (std::string& line : item.Lines) SpareLines.push_back(std::move(line));
+  item.Lines.clear();
+  item.ID = 0;
+  item.CRC16 = kCrc16Initial;
+  item.Expired = 0;
+  item.AckRequired = 0;
+  item.Count = 1;
+  item.Prompt.reset();
+  item.Response.reset();
+}
+
+void AppendLine(NewsItem& item, const std::string& line) {
+  if (SpareLines.empty()) {
+    item.Lines.push_back(line);
+    return;
+  }
+  item.Lines.push_back(std::move(SpareLines.back()));
+  SpareLines.pop_back();
+  item.Lines.back().assign(line);
+}
+
+// Builds into `item`, which must be in its starting state; false for an empty
+// or blank group.
+bool BuildInto(int count, NewsItem& item) {
   std::vector<std::string>& slots = TheNewsLineBuffer.Slots;
-  TRACE(10, "In NewNewsData\n");
+  HOT_TRACE(10, "In NewNewsData\n");
   if (count <= 0) {
-    TRACE(10, "No real data has been read, skipping add\n");
-    return std::nullopt;
+    HOT_TRACE(10, "No real data has been read, skipping add\n");
+    return false;
   }
 
   bool anyCharacter = false;
@@ -137,15 +165,14 @@ std::optional<NewsItem> BuildNewsItem(int count) {
     if (!slots[static_cast<size_t>(i)].empty()) anyCharacter = true;
   }
   if (!anyCharacter) {
-    TRACE(20, "Warning: Blank news item found\n");
-    return std::nullopt;
+    HOT_TRACE(20, "Warning: Blank news item found\n");
+    return false;
   }
   while (slots[static_cast<size_t>(count) - 1].empty()) {
     --count;
-    TRACE(30, "Trimming blank line from end of message\n");
+    HOT_TRACE(30, "Trimming blank line from end of message\n");
   }
 
-  NewsItem item;
   item.Lines.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     std::string& line = slots[static_cast<size_t>(i)];
@@ -153,7 +180,7 @@ std::optional<NewsItem> BuildNewsItem(int count) {
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
     }
-    if (text) item.Lines.push_back(line);
+    if (text) AppendLine(item, line);
   }
 
   if (item.CRC16 == kCrc16Initial) {
@@ -161,12 +188,27 @@ std::optional<NewsItem> BuildNewsItem(int count) {
       Crc16Update(line.data(), static_cast<std::uint32_t>(line.size()), item.CRC16);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<NewsItem> BuildNewsItem(int count) {
+  NewsItem item;
+  if (!BuildInto(count, item)) return std::nullopt;
   return item;
 }
 
 void NewNewsData(int count) {
-  std::optional<NewsItem> item = BuildNewsItem(count);
-  if (item) AddNewsData(std::move(*item));
+  if (!BuildInto(count, Spare)) return;
+  if (OfferNewsData(Spare)) Spare = NewsItem();  // the list took it over
+  ResetItem(Spare);
+}
+
+void ReleaseBuilderStorage() {
+  Spare = NewsItem();
+  SpareLines.clear();
+  SpareLines.shrink_to_fit();
 }
 
 }  // namespace newsfile

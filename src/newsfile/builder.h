@@ -17,4 +17,7 @@ void NewNewsData(int count);
 // upper-cased #ACK arguments).
 std::optional<NewsItem> BuildNewsItem(int count);
 
+// Frees the storage the builder keeps for reuse; part of the line buffer's release.
+void ReleaseBuilderStorage();
+
 }  // namespace newsfile

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "debug/trace.h"
+#include "newsfile/hot_trace.h"
 #include "proclist/processed_list.h"
 
 namespace newsfile {
@@ -17,19 +17,24 @@ constexpr int kItemListStep = 5;
 }
 
 void AddNewsData(NewsItem item) {
-  TRACE(10, "In AddNewsData\n");
+  // An item that is not kept is freed with `item`.
+  OfferNewsData(item);
+}
+
+bool OfferNewsData(NewsItem& item) {
+  HOT_TRACE(10, "In AddNewsData\n");
   int answer = proclist::CheckProcessedList(item);
   if (answer >= 0 && !item.Lines.empty() && item.Expired != 1) {
     if (static_cast<int>(NewsItemList.size()) + 1 >= NewsItemCapacity) {
       NewsItemCapacity += kItemListStep;
-      TRACE(14, "Expanding list of news data items to %d elements\n", NewsItemCapacity);
+      HOT_TRACE(14, "Expanding list of news data items to %d elements\n", NewsItemCapacity);
     }
     NewsItemList.push_back(std::move(item));
-    return;
+    return true;
   }
-  TRACE(10, "Skipping news item #%d, it expired (%hd) or has been given already (%hd)\n",
+  HOT_TRACE(10, "Skipping news item #%d, it expired (%hd) or has been given already (%hd)\n",
         item.ID, static_cast<short>(item.Expired), static_cast<short>(answer));
-  // The item and everything it owns are freed when it goes out of scope.
+  return false;
 }
 
 void ReleaseNewsItemList() {

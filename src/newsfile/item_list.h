@@ -17,6 +17,11 @@ extern int NewsItemCapacity;
 // Takes a finished item over: appends it when it is due and has text, else drops it.
 void AddNewsData(NewsItem item);
 
+// AddNewsData for a caller that reuses its item: a kept item is moved into the
+// list and true is returned; an item that is not kept stays with the caller,
+// whose storage can serve the next item, and false is returned.
+bool OfferNewsData(NewsItem& item);
+
 // Frees every item at the end of the run.
 void ReleaseNewsItemList();
 

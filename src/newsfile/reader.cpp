@@ -4,7 +4,7 @@
 #include "newsfile/reader.h"
 
 #include "debug/error_log.h"
-#include "debug/trace.h"
+#include "newsfile/hot_trace.h"
 #include "newsfile/builder.h"
 #include "newsfile/directive.h"
 #include "newsfile/text_file.h"
@@ -27,11 +27,11 @@ std::string Line;
 
 void StoreNewsLine(int& count, const std::string& line) {
   NewsLineBuffer& buffer = TheNewsLineBuffer;
-  TRACE(40, "Added line '%s'\n", line.c_str());
+  HOT_TRACE(40, "Added line '%s'\n", line.c_str());
   if (count + 1 >= buffer.Capacity) {
     buffer.Capacity += kLineBufferStep;
     buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
-    TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
+    HOT_TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
   }
   buffer.Slots[static_cast<size_t>(count)].assign(line);
   buffer.Slots[static_cast<size_t>(count) + 1].clear();
@@ -40,21 +40,21 @@ void StoreNewsLine(int& count, const std::string& line) {
 
 void ReadNewsFile(const std::string& path) {
   if (!PathExists(path)) {
-    TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
+    HOT_TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
     return;
   }
   if (!OpenTextFile(path, Input)) {
     debug::LogError("Warning: Unable to open file '%s' to read data\n", path.c_str());
     return;
   }
-  TRACE(10, "Processing data file '%s'\n", path.c_str());
+  HOT_TRACE(10, "Processing data file '%s'\n", path.c_str());
 
   int count = 0;
   std::string_view piece;
   for (;;) {
     bool got = ReadPiece(Input, piece);
     Line.assign(got ? UpToNul(piece) : std::string_view());
-    TRACE(40, "Read: '%s'\n", Line.c_str());
+    HOT_TRACE(40, "Read: '%s'\n", Line.c_str());
     if (!got) break;
     bool keep = true;
     if (!Line.empty() && Line[0] == '#') {
@@ -72,6 +72,7 @@ void ReadNewsFile(const std::string& path) {
 }
 
 void ReleaseNewsLineBuffer() {
+  ReleaseBuilderStorage();
   TheNewsLineBuffer.Slots.clear();
   TheNewsLineBuffer.Slots.shrink_to_fit();
   TheNewsLineBuffer.Capacity = 0;

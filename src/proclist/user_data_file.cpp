@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -73,15 +73,27 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// Appends `value` right-aligned in `width` columns, as "%*lu" and "%*hd" do.
+void AppendRightAligned(std::string& out, long long value, std::size_t width) {
+  char digits[24];
+  std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value);
+  std::size_t length = static_cast<std::size_t>(done.ptr - digits);
+  if (length < width) out.append(width - length, ' ');
+  out.append(digits, length);
+}
+
+// Every entry as "%10lu %6hd\n". The fields are formatted directly rather
+// than through snprintf, which would cost more than the rest of the save for
+// a large record; the bytes are the same.
 std::string FormatEntries() {
   const std::vector<ProcessedEntry>& entries = ProcessedEntries();
   std::string text;
   text.reserve(entries.size() * 18);
-  char line[64];
   for (const ProcessedEntry& e : entries) {
-    int n = std::snprintf(line, sizeof line, "%10lu %6hd\n", static_cast<unsigned long>(e.Cid),
-                          e.ShownCount);
-    text.append(line, static_cast<size_t>(n));
+    AppendRightAligned(text, e.Cid, 10);
+    text += ' ';
+    AppendRightAligned(text, e.ShownCount, 6);
+    text += '\n';
   }
   return text;
 }

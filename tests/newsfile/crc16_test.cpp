@@ -50,6 +50,32 @@ TEST(Crc16, TableEntriesFromAZeroRegister) {
   }
 }
 
+// The CRC computed one bit at a time, straight from its definition.
+std::uint16_t BitwiseCrc(const std::string& bytes) {
+  std::uint16_t reg = 0xFFFF;
+  for (unsigned char byte : bytes) {
+    reg ^= static_cast<std::uint16_t>(byte << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+      reg = (reg & 0x8000) ? static_cast<std::uint16_t>((reg << 1) ^ 0x1021) : static_cast<std::uint16_t>(reg << 1);
+    }
+  }
+  return reg;
+}
+
+TEST(Crc16, AgreesWithTheBitwiseDefinitionForAnyLengthAndSplit) {
+  unsigned state = 7;
+  auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (int length = 0; length < 80; ++length) {
+    std::string bytes;
+    for (int i = 0; i < length; ++i) bytes += static_cast<char>(next());
+    std::uint16_t whole = 0xFFFF;
+    Crc16Update(bytes.data(), static_cast<std::uint32_t>(bytes.size()), whole);
+    EXPECT_EQ(whole, BitwiseCrc(bytes)) << length;
+    size_t cut = length == 0 ? 0 : next() % static_cast<unsigned>(length);
+    EXPECT_EQ(CrcOf({bytes.substr(0, cut), bytes.substr(cut)}), whole) << length << "/" << cut;
+  }
+}
+
 TEST(CompositeId, WorkedValues) {
   struct Case {
     short id;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -94,6 +95,22 @@ TEST_F(UserDataFileTest, SaveWritesTheFixedFormatInStoringOrder) {
             "   1234567      9\n"
             "     20810      1\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"AVISTOR.log", "TESTER.nws"}));
+}
+
+TEST_F(UserDataFileTest, SavedLinesMatchThePrintfLayout) {
+  struct Value {
+    std::uint32_t cid;
+    short count;
+  } values[] = {{0, 0}, {4294967295u, -32768}, {2147450880u, 32767}, {1, -1}, {999999999, 12345}};
+  std::string path = PathOf("TESTER.nws"), want;
+  for (const Value& v : values) {
+    proclist::AddToProcessedList(v.cid, v.count);
+    char line[64];
+    std::snprintf(line, sizeof line, "%10lu %6hd\n", static_cast<unsigned long>(v.cid), v.count);
+    want += line;
+  }
+  proclist::PutProcessedList(path);
+  EXPECT_EQ(ReadFile(path), want);
 }
 
 TEST_F(UserDataFileTest, OptOutLineIsWrittenBack) {
