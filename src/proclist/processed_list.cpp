@@ -52,21 +52,32 @@ void PlaceSlot(CidIndex& index, CidIndex::Slot entry) {
   index.Slots[i] = entry;
 }
 
-// Records `position` for `cid` unless an earlier entry already holds it;
-// true when it does.
-bool NoteFirst(CidIndex& index, std::uint32_t cid, std::size_t position) {
-  if (FindFirst(index, cid) >= 0) return false;
-  if ((index.Filled + 1) * 2 > index.Slots.size()) {
-    std::vector<CidIndex::Slot> old = std::move(index.Slots);
-    index.Slots.assign(old.empty() ? 64 : old.size() * 2, CidIndex::Slot{0, 0});
-    index.Shift = 64 - std::countr_zero(index.Slots.size());
-    for (const CidIndex::Slot& slot : old) {
-      if (slot.PositionPlusOne != 0) PlaceSlot(index, slot);
-    }
+// Makes room for `entries` composite IDs without passing half the slots.
+void Reserve(CidIndex& index, std::size_t entries) {
+  std::size_t size = index.Slots.empty() ? 64 : index.Slots.size();
+  while (entries * 2 > size) size *= 2;
+  if (size == index.Slots.size()) return;
+  std::vector<CidIndex::Slot> old = std::move(index.Slots);
+  index.Slots.assign(size, CidIndex::Slot{0, 0});
+  index.Shift = 64 - std::countr_zero(size);
+  for (const CidIndex::Slot& slot : old) {
+    if (slot.PositionPlusOne != 0) PlaceSlot(index, slot);
   }
-  PlaceSlot(index, CidIndex::Slot{cid, static_cast<std::uint32_t>(position + 1)});
-  ++index.Filled;
-  return true;
+}
+
+// Records `position` for `cid` unless an earlier entry already holds it;
+// true when it does. One walk of the probe sequence does both.
+bool NoteFirst(CidIndex& index, std::uint32_t cid, std::size_t position) {
+  Reserve(index, index.Filled + 1);
+  for (std::size_t i = SlotOf(index, cid);; i = (i + 1) & (index.Slots.size() - 1)) {
+    CidIndex::Slot& slot = index.Slots[i];
+    if (slot.PositionPlusOne == 0) {
+      slot = CidIndex::Slot{cid, static_cast<std::uint32_t>(position + 1)};
+      ++index.Filled;
+      return true;
+    }
+    if (slot.Cid == cid) return false;
+  }
 }
 
 struct ProcessedList {
@@ -148,6 +159,12 @@ int CheckProcessedList(const newsfile::NewsItem& item) {
   }
   HOT_TRACE(10, "Item has been read enough times already, skipping\n");
   return -1;
+}
+
+void ReserveProcessedEntries(std::size_t entries) {
+  List.Entries.reserve(entries);
+  List.FirstHolder.reserve(entries);
+  Reserve(List.FirstIndex, entries);
 }
 
 bool ProcessedListExists() { return List.HasStorage; }

@@ -190,6 +190,13 @@ void GetProcessedList(const std::string& fileName) {
     UserDataLoadIncomplete = true;
     return;
   }
+  struct stat st;
+  if (::fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // Written lines are 18 bytes long. The room made up front is capped, so a
+    // huge file of something else cannot claim memory before it is read.
+    std::size_t expected = static_cast<std::size_t>(st.st_size) / 18 + 1;
+    ReserveProcessedEntries(expected < (1u << 20) ? expected : (1u << 20));
+  }
   std::string_view piece;
   while (newsfile::ReadPiece(file, piece)) {
     if (!piece.empty() && piece[0] == '\0') continue;
