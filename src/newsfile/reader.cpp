@@ -17,17 +17,15 @@ namespace {
 
 constexpr int kLineBufferStep = 10;
 
-// The line buffer of the last file, kept so that reading costs no allocation.
+// The input buffer of the last file, kept so that reading costs no allocation.
 TextFile Input;
-
-// The current piece as a C string, for the trace lines and the store.
-std::string Line;
 
 }  // namespace
 
-void StoreNewsLine(int& count, const std::string& line) {
+void StoreNewsLine(int& count, std::string_view line) {
   NewsLineBuffer& buffer = TheNewsLineBuffer;
-  HOT_TRACE(40, "Added line '%s'\n", line.c_str());
+  // The line is copied into a C string only when the trace prints it.
+  HOT_TRACE(40, "Added line '%s'\n", std::string(line).c_str());
   if (count + 1 >= buffer.Capacity) {
     buffer.Capacity += kLineBufferStep;
     buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
@@ -53,19 +51,19 @@ void ReadNewsFile(const std::string& path) {
   std::string_view piece;
   for (;;) {
     bool got = ReadPiece(Input, piece);
-    Line.assign(got ? UpToNul(piece) : std::string_view());
-    HOT_TRACE(40, "Read: '%s'\n", Line.c_str());
+    std::string_view line = got ? UpToNul(piece) : std::string_view();
+    HOT_TRACE(40, "Read: '%s'\n", std::string(line).c_str());
     if (!got) break;
     bool keep = true;
-    if (!Line.empty() && Line[0] == '#') {
-      const Directive& row = DirectiveTable[FindDirective(Line)];
+    if (!line.empty() && line[0] == '#') {
+      const Directive& row = DirectiveTable[FindDirective(line)];
       if (row.EndsItem == 1) {
         NewNewsData(count);
         count = 0;
       }
       keep = row.KeepLine == 1;
     }
-    if (keep) StoreNewsLine(count, Line);
+    if (keep) StoreNewsLine(count, line);
   }
   CloseTextFile(Input);
   NewNewsData(count);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace newsfile {
@@ -29,6 +30,6 @@ extern NewsLineBuffer TheNewsLineBuffer;
 
 // Stores `line` in slot `count` (growing the buffer first when needed), empties
 // the slot after it and raises `count`.
-void StoreNewsLine(int& count, const std::string& line);
+void StoreNewsLine(int& count, std::string_view line);
 
 }  // namespace newsfile

@@ -95,8 +95,41 @@ struct ProcessedList {
 
 ProcessedList List;
 
+// Index inserts of the latest stores, done a few stores later: each store
+// prefetches the slot its composite ID hashes to, so that loading a large
+// record does not wait for one cache miss per line. They are done in store
+// order, and always before a look-up, so the first holder of a composite ID
+// is the same as with inserts done at once.
+constexpr std::size_t kPendingDepth = 16;
+struct PendingInsert {
+  std::uint32_t Cid;
+  std::size_t Position;
+};
+PendingInsert Pending[kPendingDepth];
+std::size_t PendingFirst = 0, PendingCount = 0;
+
+void InsertPendingOldest() {
+  const PendingInsert& p = Pending[PendingFirst];
+  List.FirstHolder[p.Position] = NoteFirst(List.FirstIndex, p.Cid, p.Position) ? 1 : 0;
+  PendingFirst = (PendingFirst + 1) % kPendingDepth;
+  --PendingCount;
+}
+
+void InsertPending() {
+  while (PendingCount > 0) InsertPendingOldest();
+}
+
+void QueueInsert(std::uint32_t cid, std::size_t position) {
+  if (PendingCount == kPendingDepth) InsertPendingOldest();
+  Reserve(List.FirstIndex, List.FirstIndex.Filled + PendingCount + 1);
+  __builtin_prefetch(&List.FirstIndex.Slots[SlotOf(List.FirstIndex, cid)], 1);
+  Pending[(PendingFirst + PendingCount) % kPendingDepth] = PendingInsert{cid, position};
+  ++PendingCount;
+}
+
 // The position of the first entry with `cid`, or -1.
 long long Find(std::uint32_t cid) {
+  InsertPending();
   std::size_t guess = List.NextGuess;
   if (guess < List.Entries.size() && List.Entries[guess].Cid == cid && List.FirstHolder[guess]) {
     return static_cast<long long>(guess);
@@ -126,7 +159,8 @@ int AddToProcessedList(std::uint32_t cid, short shownCount) {
     HOT_TRACE(14, "Expanding list of processed IDs to %d elements\n", List.Capacity);
   }
   List.Entries.push_back(ProcessedEntry{cid, shownCount});
-  List.FirstHolder.push_back(NoteFirst(List.FirstIndex, cid, static_cast<std::size_t>(used)) ? 1 : 0);
+  List.FirstHolder.push_back(0);  // set when the index insert is done
+  QueueInsert(cid, static_cast<std::size_t>(used));
   List.Changed = true;
   return used;
 }
@@ -171,6 +205,7 @@ bool ProcessedListExists() { return List.HasStorage; }
 
 void ReleaseProcessedList() {
   List = ProcessedList();
+  PendingFirst = PendingCount = 0;
   UserDataLoadIncomplete = false;
 }
 
