@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::error_code ec;
-  if (std::filesystem::exists(WorkDir + "/AVISTOR.log")) std::fprintf(stderr, "errors were logged\n");
+  if (std::filesystem::exists(WorkDir + "/AVISTOR.log"))
+    std::fprintf(stderr, "errors were logged\n");
   std::filesystem::remove_all(WorkDir, ec);
   return 0;
 }

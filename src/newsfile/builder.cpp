@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "debug/error_log.h"
-#include "newsfile/hot_trace.h"
 #include "newsfile/crc16.h"
 #include "newsfile/directive.h"
+#include "newsfile/hot_trace.h"
 #include "newsfile/item_list.h"
 #include "newsfile/reader.h"
 #include "settings/run_settings.h"
@@ -17,7 +17,9 @@ namespace newsfile {
 
 namespace {
 
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhiteSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 void TrimTrailingWhiteSpace(std::string& line) {
   size_t end = line.size();

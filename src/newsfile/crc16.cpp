@@ -1,9 +1,7 @@
-// Table-driven CRC-16/CCITT-FALSE. The table of the byte-wise update is built
-// once, at the first use; seven more tables derived from it let long runs be
-// taken eight bytes at a time (slicing-by-8). Every byte still costs one table
-// look-up, but the eight look-ups of a step do not wait for each other, which
-// makes the CRC of a large news data file several times faster. The result
-// is the same bit for bit as the byte-wise update.
+// Table-driven CRC-16/CCITT-FALSE, with the byte-wise table built once at the
+// first use and seven tables derived from it that take long runs eight bytes
+// at a time (slicing-by-8): still one look-up per byte, but the eight of a
+// step do not wait for each other, and the result is the same bit for bit.
 #include "newsfile/crc16.h"
 
 #include <array>
@@ -55,8 +53,8 @@ std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t&
   while (length >= 8) {
     // The register meets the first two bytes; the other six enter directly.
     value = static_cast<std::uint32_t>(t.Byte[7][((value >> 8) ^ p[0]) & 0xFF]) ^
-            t.Byte[6][(value ^ p[1]) & 0xFF] ^ t.Byte[5][p[2]] ^ t.Byte[4][p[3]] ^
-            t.Byte[3][p[4]] ^ t.Byte[2][p[5]] ^ t.Byte[1][p[6]] ^ t.Byte[0][p[7]];
+            t.Byte[6][(value ^ p[1]) & 0xFF] ^ t.Byte[5][p[2]] ^ t.Byte[4][p[3]] ^ t.Byte[3][p[4]] ^
+            t.Byte[2][p[5]] ^ t.Byte[1][p[6]] ^ t.Byte[0][p[7]];
     p += 8;
     length -= 8;
   }

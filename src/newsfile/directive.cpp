@@ -32,7 +32,9 @@ Directive DirectiveTable[kDirectiveRows] = {
 
 namespace {
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // For each character, the rows whose name has it (in either case) as its
 // second character, one bit per row: a line is compared only with those.
@@ -57,7 +59,8 @@ void PrepareDirectiveTable() {
   for (int i = 1; i < kDirectiveRows && DirectiveTable[i].Name[0] != '\0'; ++i) {
     char second = FoldCase(DirectiveTable[i].Name[1]);
     for (int c = 0; c < 256; ++c) {
-      if (FoldCase(static_cast<char>(c)) == second) RowsBySecondCharacter[c] |= std::uint16_t(1u << i);
+      if (FoldCase(static_cast<char>(c)) == second)
+        RowsBySecondCharacter[c] |= std::uint16_t(1u << i);
     }
   }
 }

@@ -24,8 +24,8 @@ enum DirectiveId : short {
 struct Directive {
   char Name[32];
   short DirectiveId;
-  short KeepLine;   // 1: the line goes on to the item builder
-  short EndsItem;   // 1: the lines so far are handed over before this line
+  short KeepLine;  // 1: the line goes on to the item builder
+  short EndsItem;  // 1: the lines so far are handed over before this line
   unsigned short NameLength;
 };
 

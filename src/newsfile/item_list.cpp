@@ -33,7 +33,7 @@ bool OfferNewsData(NewsItem& item) {
     return true;
   }
   HOT_TRACE(10, "Skipping news item #%d, it expired (%hd) or has been given already (%hd)\n",
-        item.ID, static_cast<short>(item.Expired), static_cast<short>(answer));
+            item.ID, static_cast<short>(item.Expired), static_cast<short>(answer));
   return false;
 }
 

@@ -13,8 +13,8 @@ namespace newsfile {
 struct TextFile {
   int Fd = -1;
   std::unique_ptr<char[]> Buffer;
-  std::size_t Begin = 0;  // first byte not yet handed out
-  std::size_t End = 0;    // one past the last byte read (or the Ctrl-Z)
+  std::size_t Begin = 0;     // first byte not yet handed out
+  std::size_t End = 0;       // one past the last byte read (or the Ctrl-Z)
   bool NoMoreInput = false;  // end of file, Ctrl-Z or a read error seen
   bool ReadFailed = false;   // a read error ended the data early
 };

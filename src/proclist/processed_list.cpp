@@ -5,8 +5,8 @@
 
 #include <bit>
 
-#include "newsfile/hot_trace.h"
 #include "newsfile/crc16.h"
+#include "newsfile/hot_trace.h"
 #include "proclist/load_state.h"
 
 namespace proclist {
@@ -201,7 +201,9 @@ void ReserveProcessedEntries(std::size_t entries) {
   Reserve(List.FirstIndex, entries);
 }
 
-bool ProcessedListExists() { return List.HasStorage; }
+bool ProcessedListExists() {
+  return List.HasStorage;
+}
 
 void ReleaseProcessedList() {
   List = ProcessedList();
@@ -209,10 +211,16 @@ void ReleaseProcessedList() {
   UserDataLoadIncomplete = false;
 }
 
-const std::vector<ProcessedEntry>& ProcessedEntries() { return List.Entries; }
+const std::vector<ProcessedEntry>& ProcessedEntries() {
+  return List.Entries;
+}
 
-int ProcessedCapacity() { return List.Capacity; }
+int ProcessedCapacity() {
+  return List.Capacity;
+}
 
-bool ProcessedListChanged() { return List.Changed; }
+bool ProcessedListChanged() {
+  return List.Changed;
+}
 
 }  // namespace proclist

@@ -24,7 +24,9 @@ namespace proclist {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // An unsigned decimal as "%lu" reads it into 32 bits: white space skipped, an
 // optional sign (a minus negates modulo 2^32), at least one digit; digits

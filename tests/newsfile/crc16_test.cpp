@@ -13,7 +13,8 @@ using newsfile::Crc16Update;
 
 std::uint16_t CrcOf(const std::vector<std::string>& pieces) {
   std::uint16_t crc = newsfile::kCrc16Initial;
-  for (const std::string& p : pieces) Crc16Update(p.data(), static_cast<std::uint32_t>(p.size()), crc);
+  for (const std::string& p : pieces)
+    Crc16Update(p.data(), static_cast<std::uint32_t>(p.size()), crc);
   return crc;
 }
 
@@ -23,13 +24,11 @@ TEST(Crc16, PublishedValues) {
     std::uint16_t want;
   } cases[] = {
       {{"123456789"}, 0x29B1},  // the catalogued check value of CRC-16/CCITT-FALSE
-      {{"abc"}, 0x514A},
-      {{"a", "bc"}, 0x514A},  // nothing separates the lines of an item
-      {{"ab", "", "c"}, 0x514A},
-      {{}, 0xFFFF},
-      {{""}, 0xFFFF},
+      {{"abc"}, 0x514A},         {{"a", "bc"}, 0x514A},  // nothing separates the lines of an item
+      {{"ab", "", "c"}, 0x514A}, {{}, 0xFFFF},          {{""}, 0xFFFF},
   };
-  for (const Case& c : cases) EXPECT_EQ(CrcOf(c.pieces), c.want) << ::testing::PrintToString(c.pieces);
+  for (const Case& c : cases)
+    EXPECT_EQ(CrcOf(c.pieces), c.want) << ::testing::PrintToString(c.pieces);
 }
 
 TEST(Crc16, UpdatesInPlaceAndReturnsTheValue) {
@@ -56,7 +55,8 @@ std::uint16_t BitwiseCrc(const std::string& bytes) {
   for (unsigned char byte : bytes) {
     reg ^= static_cast<std::uint16_t>(byte << 8);
     for (int bit = 0; bit < 8; ++bit) {
-      reg = (reg & 0x8000) ? static_cast<std::uint16_t>((reg << 1) ^ 0x1021) : static_cast<std::uint16_t>(reg << 1);
+      reg = (reg & 0x8000) ? static_cast<std::uint16_t>((reg << 1) ^ 0x1021)
+                           : static_cast<std::uint16_t>(reg << 1);
     }
   }
   return reg;
@@ -82,8 +82,8 @@ TEST(CompositeId, WorkedValues) {
     std::uint16_t crc;
     std::uint32_t want;
   } cases[] = {
-      {0, 0x514A, 20810},     {5, 0x514A, 348485},         {5, 0, 327675},
-      {0, 0xFFFF, 65535},     {1, 0, 65535},  // the ID and CRC parts overlap
+      {0, 0x514A, 20810},           {5, 0x514A, 348485}, {5, 0, 327675},
+      {0, 0xFFFF, 65535},           {1, 0, 65535},  // the ID and CRC parts overlap
       {32767, 0xFFFF, 2147450880u}, {0, 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CompositeId(c.id, c.crc), c.want) << c.id << "/" << c.crc;

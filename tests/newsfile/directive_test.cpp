@@ -17,17 +17,28 @@ TEST_F(FindDirectiveTest, MatchesByPrefixIgnoringCase) {
     const char* line;
     short want;
   } cases[] = {
-      {"#id 12", newsfile::kDirectiveId},    {"#ID12", newsfile::kDirectiveId},
-      {"#IDENTIFY", newsfile::kDirectiveId}, {"#I", newsfile::kDirectiveText},
-      {"#", newsfile::kDirectiveText},       {"# Agenda", newsfile::kDirectiveText},
-      {"#FOO", newsfile::kDirectiveText},    {"##", newsfile::kDirectiveComment},
-      {"###", newsfile::kDirectiveComment},  {"##ID 5", newsfile::kDirectiveComment},
-      {"#start", newsfile::kDirectiveStart}, {"#Start", newsfile::kDirectiveStart},
-      {"#STARTING", newsfile::kDirectiveStart}, {"#ENDNOTE", newsfile::kDirectiveEnd},
-      {"#end", newsfile::kDirectiveEnd},     {"#Ack yes", newsfile::kDirectiveAck},
-      {"#ACKNOWLEDGE", newsfile::kDirectiveAck}, {"#count 3", newsfile::kDirectiveCount},
-      {"#COUN", newsfile::kDirectiveText},   {"#nocrc", newsfile::kDirectiveNoCrc},
-      {"#Expires 1/2/3", newsfile::kDirectiveExpires}, {"#prompt:", newsfile::kDirectivePrompt},
+      {"#id 12", newsfile::kDirectiveId},
+      {"#ID12", newsfile::kDirectiveId},
+      {"#IDENTIFY", newsfile::kDirectiveId},
+      {"#I", newsfile::kDirectiveText},
+      {"#", newsfile::kDirectiveText},
+      {"# Agenda", newsfile::kDirectiveText},
+      {"#FOO", newsfile::kDirectiveText},
+      {"##", newsfile::kDirectiveComment},
+      {"###", newsfile::kDirectiveComment},
+      {"##ID 5", newsfile::kDirectiveComment},
+      {"#start", newsfile::kDirectiveStart},
+      {"#Start", newsfile::kDirectiveStart},
+      {"#STARTING", newsfile::kDirectiveStart},
+      {"#ENDNOTE", newsfile::kDirectiveEnd},
+      {"#end", newsfile::kDirectiveEnd},
+      {"#Ack yes", newsfile::kDirectiveAck},
+      {"#ACKNOWLEDGE", newsfile::kDirectiveAck},
+      {"#count 3", newsfile::kDirectiveCount},
+      {"#COUN", newsfile::kDirectiveText},
+      {"#nocrc", newsfile::kDirectiveNoCrc},
+      {"#Expires 1/2/3", newsfile::kDirectiveExpires},
+      {"#prompt:", newsfile::kDirectivePrompt},
       {"#RESPONSEs", newsfile::kDirectiveResponse},
       {"#\xC9ND", newsfile::kDirectiveText},  // only A to Z fold
       {"#{D", newsfile::kDirectiveText},      // '{' is not 'I' in another case
@@ -36,7 +47,7 @@ TEST_F(FindDirectiveTest, MatchesByPrefixIgnoringCase) {
 }
 
 TEST_F(FindDirectiveTest, TableRowsAndNameLengths) {
-  const char* names[] = {"#", "##", "#ACK", "#COUNT", "#NOCRC", "#END",
+  const char* names[] = {"#",        "##",  "#ACK",    "#COUNT",    "#NOCRC", "#END",
                          "#EXPIRES", "#ID", "#PROMPT", "#RESPONSE", "#START"};
   for (int i = 0; i < 11; ++i) {
     const newsfile::Directive& row = newsfile::DirectiveTable[i];

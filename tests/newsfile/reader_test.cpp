@@ -30,17 +30,24 @@ TEST_F(ReaderTest, BoundariesCommentsAndText) {
     const char* name;
     std::string file;
     Items want;
-    size_t handOvers;   // calls of the builder
-    size_t emptyOnes;   // of which with 0 lines
+    size_t handOvers;  // calls of the builder
+    size_t emptyOnes;  // of which with 0 lines
   } cases[] = {
       {"empty file", "", {}, 1, 1},
       {"comments only", "## one\n##two\n", {}, 1, 1},
       {"start and end", "#START\nHello\n#END\n", {{"Hello"}}, 3, 2},
       {"id splits", "#ID 5\nA\n#ID 6\nB\n", {{"A"}, {"B"}}, 3, 1},
-      {"boundaries in any case", "#start\nW\n#Start\nX\n#STARTING\nY\n#ENDNOTE\nZ\n",
-       {{"W"}, {"X"}, {"Y"}, {"Z"}}, 5, 1},
+      {"boundaries in any case",
+       "#start\nW\n#Start\nX\n#STARTING\nY\n#ENDNOTE\nZ\n",
+       {{"W"}, {"X"}, {"Y"}, {"Z"}},
+       5,
+       1},
       {"comments inside", "A\n## c\nB\n###\nC\n", {{"A", "B", "C"}}, 1, 0},
-      {"unknown directives are text", "# text\n#FOO\n #ID 5\n", {{"# text", "#FOO", " #ID 5"}}, 1, 0},
+      {"unknown directives are text",
+       "# text\n#FOO\n #ID 5\n",
+       {{"# text", "#FOO", " #ID 5"}},
+       1,
+       0},
       {"last line without LF", "Hello\nGoodbye", {{"Hello", "Goodbye"}}, 1, 0},
       {"lines after #END", "A\n#END\n\n   \nAfter\n", {{"A"}, {"After"}}, 2, 0},
       {"blank group after #END", "A\n#END\n\n  \n", {{"A"}}, 2, 0},
@@ -94,9 +101,13 @@ TEST_F(ReaderTest, CrLfFilesGiveTheLinesOfLfFiles) {
 }
 
 TEST_F(ReaderTest, CtrlZEndsTheData) {
-  EXPECT_EQ(Read("A\nB\x1A" "C\n#END\nD\n"), (Items{{"A", "B"}}));
+  EXPECT_EQ(Read("A\nB\x1A"
+                 "C\n#END\nD\n"),
+            (Items{{"A", "B"}}));
   news_testing::ResetNewsState();
-  EXPECT_EQ(Read("\x1A" "A\n"), Items{});
+  EXPECT_EQ(Read("\x1A"
+                 "A\n"),
+            Items{});
 }
 
 TEST_F(ReaderTest, NulBytesEndTheLineText) {
@@ -122,7 +133,9 @@ TEST_F(ReaderTest, TraceOfASmallFile) {
                      "In AddNewsData\n"
                      "Adding news item to empty processed list\n"
                      "In AddToProcessedList() function\n"
-                     "Adding CID " + std::to_string(crc) + " , at position 0\n"
+                     "Adding CID " +
+                     std::to_string(crc) +
+                     " , at position 0\n"
                      "Expanding list of processed IDs to 10 elements\n"
                      "Expanding list of news data items to 5 elements\n"
                      "Read: ''\n"

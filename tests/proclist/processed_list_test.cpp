@@ -29,7 +29,8 @@ newsfile::NewsItem Item(short id, std::uint16_t crc, short count = 1) {
 
 Entries Stored() {
   Entries out;
-  for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries()) out.emplace_back(e.Cid, e.ShownCount);
+  for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries())
+    out.emplace_back(e.Cid, e.ShownCount);
   return out;
 }
 
@@ -44,7 +45,8 @@ TEST_F(ProcessedListTest, StoresInOrderAndGrowsBy10) {
   for (int i = 0; i < 21; ++i) {
     want += "Adding CID " + std::to_string(100 + i) + " , at position " + std::to_string(i) + "\n";
     int grownTo = i == 0 ? 10 : i == 9 ? 20 : i == 19 ? 30 : 0;
-    if (grownTo) want += "Expanding list of processed IDs to " + std::to_string(grownTo) + " elements\n";
+    if (grownTo)
+      want += "Expanding list of processed IDs to " + std::to_string(grownTo) + " elements\n";
   }
   EXPECT_EQ(trace, want);
   EXPECT_EQ(proclist::ProcessedCapacity(), 30);
@@ -92,14 +94,14 @@ TEST_F(ProcessedListTest, StoredCountsAgainstTheItemsCount) {
       {5, 3, {-1}, 5},            // above #COUNT: skipped, unchanged
       {1, 3, {0, 0, -1}, 3},      // below: shown until it reaches #COUNT
       {-2, 1, {0, 0, 0, -1}, 1},  // a negative count is raised one by one
-      {0, 0, {-1}, 0},
-      {0, -2, {-1}, 0},
+      {0, 0, {-1}, 0},           {0, -2, {-1}, 0},
   };
   for (const Case& c : cases) {
     proclist::ReleaseProcessedList();
     AddToProcessedList(4242, c.stored);
     newsfile::NewsItem item = Item(0, 4242, c.count);
-    for (int want : c.answers) EXPECT_EQ(CheckProcessedList(item), want) << c.stored << "/" << c.count;
+    for (int want : c.answers)
+      EXPECT_EQ(CheckProcessedList(item), want) << c.stored << "/" << c.count;
     EXPECT_EQ(proclist::ProcessedEntries()[0].ShownCount, c.after);
   }
 }

@@ -24,7 +24,8 @@ using Entries = std::vector<std::pair<std::uint32_t, short>>;
 
 Entries Stored() {
   Entries out;
-  for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries()) out.emplace_back(e.Cid, e.ShownCount);
+  for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries())
+    out.emplace_back(e.Cid, e.ShownCount);
   return out;
 }
 
@@ -39,7 +40,8 @@ class UserDataFileTest : public NewsTest {
   // The names in the test directory, to see that no temporary file is left.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Dir)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(Dir))
+      names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -58,14 +60,25 @@ TEST_F(UserDataFileTest, ReadingRules) {
       {"1 70000\n", {{1, 4464}}, {}},
       {"7 -3\n+8 +2\n", {{7, -3}, {8, 2}}, {}},
       {"99999999999 1\n", {{1215752191u, 1}}, {}},  // wraps modulo 2^32
-      {"9 1", {{9, 1}}, {}},                         // last line without a line break
+      {"9 1", {{9, 1}}, {}},                        // last line without a line break
       {"10 1\r\n11 2\r\n", {{10, 1}, {11, 2}}, {}},
-      {"12 1\n13 2\x1A" "14 3\n", {{12, 1}, {13, 2}}, {}},
+      {"12 1\n13 2\x1A"
+       "14 3\n",
+       {{12, 1}, {13, 2}},
+       {}},
       {"\n", {}, {""}},
       {"12\n", {}, {"12"}},
       {"word 1\n3 more\n", {}, {"word 1", "3 more"}},
-      {std::string("\0" "15 1\n16 1\n", 11), {{16, 1}}, {}},  // a line that begins with NUL
-      {std::string("17 1\0" "9\n", 7), {{17, 1}}, {}},
+      {std::string("\0"
+                   "15 1\n16 1\n",
+                   11),
+       {{16, 1}},
+       {}},  // a line that begins with NUL
+      {std::string("17 1\0"
+                   "9\n",
+                   7),
+       {{17, 1}},
+       {}},
       {"5 6" + std::string(252, ' ') + "77 8\n", {{5, 6}, {77, 8}}, {}},  // 255-character pieces
       {"20 1\n0 7\n21 1\n", {{20, 1}, {21, 1}}, {}},  // 0 is refused after the first entry
   };
@@ -77,7 +90,8 @@ TEST_F(UserDataFileTest, ReadingRules) {
     std::string added = ErrorLog().substr(before.size());
     EXPECT_EQ(CountOf(added, kBadLine), c.badLines.size()) << ::testing::PrintToString(c.file);
     for (const std::string& bad : c.badLines) {
-      EXPECT_NE(added.find("Error in line '" + bad + "' for user 'TESTER': " + kBadLine), std::string::npos)
+      EXPECT_NE(added.find("Error in line '" + bad + "' for user 'TESTER': " + kBadLine),
+                std::string::npos)
           << added;
     }
   }
@@ -87,7 +101,8 @@ TEST_F(UserDataFileTest, SaveWritesTheFixedFormatInStoringOrder) {
   std::string path = Load("  123   4  words\nbad line\n-1 0\n1234567 1\n1234567 9\n");
   proclist::AddToProcessedList(20810, 1);
   std::string trace = Traced(25, [&] { proclist::PutProcessedList(path); });
-  EXPECT_EQ(trace, "In PutProcessedList() function\nOpening file '" + path + "' to output processed list\n");
+  EXPECT_EQ(trace, "In PutProcessedList() function\nOpening file '" + path +
+                       "' to output processed list\n");
   EXPECT_EQ(ReadFile(path),
             "       123      4\n"
             "4294967295      0\n"
@@ -175,10 +190,12 @@ TEST_F(UserDataFileTest, DirectoryInPlaceOfTheFile) {
   std::string path = PathOf("TESTER.nws");
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   proclist::GetProcessedList(path);
-  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to read data\n"), std::string::npos);
+  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to read data\n"),
+            std::string::npos);
   proclist::AddToProcessedList(20810, 1);
   proclist::PutProcessedList(path);
-  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to write data\n"), std::string::npos);
+  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to write data\n"),
+            std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(Names(), (std::vector<std::string>{"AVISTOR.log", "TESTER.nws"}));
 }
@@ -203,7 +220,8 @@ TEST_F(UserDataFileTest, FailedWriteLeavesTheOldFile) {
   ::sigaction(SIGXFSZ, &previous, nullptr);
 
   EXPECT_EQ(ReadFile(path), old);
-  EXPECT_NE(ErrorLog().find("Warning: Unable to write data to file '" + path + "'\n"), std::string::npos);
+  EXPECT_NE(ErrorLog().find("Warning: Unable to write data to file '" + path + "'\n"),
+            std::string::npos);
   EXPECT_EQ(Names(), (std::vector<std::string>{"AVISTOR.log", "TESTER.nws"}));
 }
 

@@ -2,6 +2,7 @@
 // in a temporary directory, checked through the user data file, the trace on
 // standard error and the error log. Runs are kept few: once the presentation
 // shows due items, each such run waits for its pages.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,8 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "debug/format.h"
 #include "newsfile/crc16.h"
@@ -64,7 +63,8 @@ class UserRecordRun : public ::testing::Test {
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Dir)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(Dir))
+      names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -91,8 +91,12 @@ TEST_F(UserRecordRun, CountsAcrossRuns) {
                                       Entry(Cid(0, "Duplicate"), 1) + Entry(Cid(4, "Thrice"), 2));
   // Not due: the second "Duplicate" (#COUNT 1) and "Above".
   EXPECT_EQ(CountOf(first.Err, "Skipping news item #"), 2u) << first.Err;
-  EXPECT_EQ(CountOf(first.Err, "Skipping news item #0, it expired (0) or has been given already (-1)\n"), 1u);
-  EXPECT_EQ(CountOf(first.Err, "Skipping news item #6, it expired (0) or has been given already (-1)\n"), 1u);
+  EXPECT_EQ(
+      CountOf(first.Err, "Skipping news item #0, it expired (0) or has been given already (-1)\n"),
+      1u);
+  EXPECT_EQ(
+      CountOf(first.Err, "Skipping news item #6, it expired (0) or has been given already (-1)\n"),
+      1u);
 
   RunResult second = Run({"news.txt"});
   EXPECT_EQ(ReadFile(UserFile()), Entry(Cid(6, "Above"), 5) + Entry(Cid(7, "Below"), 1) +
@@ -136,9 +140,10 @@ TEST_F(UserRecordRun, OptOutWithZeroAndMinusOne) {
 
 TEST_F(UserRecordRun, BadInputRecordsPiecesAndCtrlZ) {
   const std::string l255(255, 'L'), m45(45, 'M');
-  std::string news =
-      "#ID 99999\n#COUNT three\n#EXPIRES 12-31-99\nBad directives\n#END\n" + l255 + m45 +
-      "\n#END\nBefore Ctrl-Z\n\x1A" "After Ctrl-Z\n";
+  std::string news = "#ID 99999\n#COUNT three\n#EXPIRES 12-31-99\nBad directives\n#END\n" + l255 +
+                     m45 +
+                     "\n#END\nBefore Ctrl-Z\n\x1A"
+                     "After Ctrl-Z\n";
   std::string crlf;
   for (char c : news) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   WriteFile(PathOf("news.txt"), crlf);
@@ -176,7 +181,8 @@ TEST_F(UserRecordRun, SaveFailuresLeaveTheOldFile) {
   ASSERT_EQ(::chmod(UserFile().c_str(), 0644), 0);
   Run({"news.txt"}, "JOE", 10, /*asNobody=*/true);
   EXPECT_EQ(ReadFile(UserFile()), old);
-  EXPECT_EQ(CountOf(ErrorLog(), "Warning: Unable to open file '" + UserFile() + "' to write data\n"), 1u)
+  EXPECT_EQ(
+      CountOf(ErrorLog(), "Warning: Unable to open file '" + UserFile() + "' to write data\n"), 1u)
       << ErrorLog();
 
   // A file that this user may write but not read: the entries it holds were
@@ -186,10 +192,12 @@ TEST_F(UserRecordRun, SaveFailuresLeaveTheOldFile) {
   ASSERT_EQ(::chmod(UserFile("ANN").c_str(), 0200), 0);
   Run({"news.txt"}, "ANN", 10, /*asNobody=*/true);
   EXPECT_EQ(ReadFile(UserFile("ANN")), old);
-  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + UserFile("ANN") + "' to read data\n"),
-            std::string::npos);
-  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + UserFile("ANN") + "' to write data\n"),
-            std::string::npos);
+  EXPECT_NE(
+      ErrorLog().find("Warning: Unable to open file '" + UserFile("ANN") + "' to read data\n"),
+      std::string::npos);
+  EXPECT_NE(
+      ErrorLog().find("Warning: Unable to open file '" + UserFile("ANN") + "' to write data\n"),
+      std::string::npos);
 
   // A full disk: writes beyond 300 bytes fail.
   std::filesystem::remove(PathOf("AVISTOR.log"));
@@ -206,10 +214,12 @@ TEST_F(UserRecordRun, SaveFailuresLeaveTheOldFile) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(ReadFile(UserFile("BOB")), old);
-  EXPECT_EQ(CountOf(ErrorLog(), "Warning: Unable to write data to file '" + UserFile("BOB") + "'\n"), 1u)
+  EXPECT_EQ(
+      CountOf(ErrorLog(), "Warning: Unable to write data to file '" + UserFile("BOB") + "'\n"), 1u)
       << full.Err;
 
-  EXPECT_EQ(Names(), (std::vector<std::string>{"ANN.nws", "AVISTOR.log", "BOB.nws", "JOE.nws", "news.txt"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"ANN.nws", "AVISTOR.log", "BOB.nws", "JOE.nws", "news.txt"}));
 }
 
 }  // namespace
