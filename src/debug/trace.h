@@ -29,10 +29,11 @@ constexpr const char* BaseName(const char* path) {
 
 // The trace statement: the "File: ..., Line: ...- " prefix at level 50, then the
 // message at its own level; nothing at all (not even argument evaluation) while
-// the debug level is negative.
+// the debug level is negative. Message levels never pass 50, so a statement
+// whose message cannot print prints no prefix either, and one comparison settles it.
 #define TRACE(level, ...)                                                                       \
   do {                                                                                          \
-    if (::debug::DebugLevel >= 0) {                                                             \
+    if (::debug::DebugLevel >= 0 && ::debug::DebugLevel >= (level)) {                           \
       ::debug::trace(50, "File: %-12.12s, Line: %4d- ", ::debug::BaseName(__FILE__), __LINE__); \
       ::debug::trace((level), __VA_ARGS__);                                                     \
     }                                                                                           \

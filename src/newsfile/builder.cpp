@@ -8,7 +8,7 @@
 #include "debug/error_log.h"
 #include "newsfile/crc16.h"
 #include "newsfile/directive.h"
-#include "newsfile/hot_trace.h"
+#include "debug/trace.h"
 #include "newsfile/item_list.h"
 #include "newsfile/reader.h"
 #include "settings/run_settings.h"
@@ -155,9 +155,9 @@ void AppendLine(NewsItem& item, const std::string& line) {
 // or blank group.
 bool BuildInto(int count, NewsItem& item) {
   std::vector<std::string>& slots = TheNewsLineBuffer.Slots;
-  HOT_TRACE(10, "In NewNewsData\n");
+  TRACE(10, "In NewNewsData\n");
   if (count <= 0) {
-    HOT_TRACE(10, "No real data has been read, skipping add\n");
+    TRACE(10, "No real data has been read, skipping add\n");
     return false;
   }
 
@@ -167,12 +167,12 @@ bool BuildInto(int count, NewsItem& item) {
     if (!slots[static_cast<size_t>(i)].empty()) anyCharacter = true;
   }
   if (!anyCharacter) {
-    HOT_TRACE(20, "Warning: Blank news item found\n");
+    TRACE(20, "Warning: Blank news item found\n");
     return false;
   }
   while (slots[static_cast<size_t>(count) - 1].empty()) {
     --count;
-    HOT_TRACE(30, "Trimming blank line from end of message\n");
+    TRACE(30, "Trimming blank line from end of message\n");
   }
 
   item.Lines.reserve(static_cast<size_t>(count));

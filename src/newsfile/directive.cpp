@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "newsfile/hot_trace.h"
+#include "debug/trace.h"
 #include "newsfile/reader.h"
 
 namespace newsfile {
@@ -77,7 +77,7 @@ short FindDirective(std::string_view line) {
       break;
     }
   }
-  HOT_TRACE(10, "Found command '%s', ID = %hd\n", DirectiveTable[answer].Name, answer);
+  TRACE(10, "Found command '%s', ID = %hd\n", DirectiveTable[answer].Name, answer);
   return answer;
 }
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "newsfile/hot_trace.h"
+#include "debug/trace.h"
 #include "proclist/processed_list.h"
 
 namespace newsfile {
@@ -22,17 +22,17 @@ void AddNewsData(NewsItem item) {
 }
 
 bool OfferNewsData(NewsItem& item) {
-  HOT_TRACE(10, "In AddNewsData\n");
+  TRACE(10, "In AddNewsData\n");
   int answer = proclist::CheckProcessedList(item);
   if (answer >= 0 && !item.Lines.empty() && item.Expired != 1) {
     if (static_cast<int>(NewsItemList.size()) + 1 >= NewsItemCapacity) {
       NewsItemCapacity += kItemListStep;
-      HOT_TRACE(14, "Expanding list of news data items to %d elements\n", NewsItemCapacity);
+      TRACE(14, "Expanding list of news data items to %d elements\n", NewsItemCapacity);
     }
     NewsItemList.push_back(std::move(item));
     return true;
   }
-  HOT_TRACE(10, "Skipping news item #%d, it expired (%hd) or has been given already (%hd)\n",
+  TRACE(10, "Skipping news item #%d, it expired (%hd) or has been given already (%hd)\n",
             item.ID, static_cast<short>(item.Expired), static_cast<short>(answer));
   return false;
 }

@@ -6,7 +6,7 @@
 #include "debug/error_log.h"
 #include "newsfile/builder.h"
 #include "newsfile/directive.h"
-#include "newsfile/hot_trace.h"
+#include "debug/trace.h"
 #include "newsfile/text_file.h"
 
 namespace newsfile {
@@ -25,11 +25,11 @@ TextFile Input;
 void StoreNewsLine(int& count, std::string_view line) {
   NewsLineBuffer& buffer = TheNewsLineBuffer;
   // The line is copied into a C string only when the trace prints it.
-  HOT_TRACE(40, "Added line '%s'\n", std::string(line).c_str());
+  TRACE(40, "Added line '%s'\n", std::string(line).c_str());
   if (count + 1 >= buffer.Capacity) {
     buffer.Capacity += kLineBufferStep;
     buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
-    HOT_TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
+    TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
   }
   buffer.Slots[static_cast<size_t>(count)].assign(line);
   buffer.Slots[static_cast<size_t>(count) + 1].clear();
@@ -38,21 +38,21 @@ void StoreNewsLine(int& count, std::string_view line) {
 
 void ReadNewsFile(const std::string& path) {
   if (!PathExists(path)) {
-    HOT_TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
+    TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
     return;
   }
   if (!OpenTextFile(path, Input)) {
     debug::LogError("Warning: Unable to open file '%s' to read data\n", path.c_str());
     return;
   }
-  HOT_TRACE(10, "Processing data file '%s'\n", path.c_str());
+  TRACE(10, "Processing data file '%s'\n", path.c_str());
 
   int count = 0;
   std::string_view piece;
   for (;;) {
     bool got = ReadPiece(Input, piece);
     std::string_view line = got ? UpToNul(piece) : std::string_view();
-    HOT_TRACE(40, "Read: '%s'\n", std::string(line).c_str());
+    TRACE(40, "Read: '%s'\n", std::string(line).c_str());
     if (!got) break;
     bool keep = true;
     if (!line.empty() && line[0] == '#') {
