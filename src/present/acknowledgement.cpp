@@ -15,7 +15,9 @@ namespace {
 constexpr unsigned short kMaxResponseLength = 255;
 
 // Erases the current screen row without moving to the next one.
-void BlankRow() { platform::Print("\r%s\r", settings::Settings.BlankLine.c_str()); }
+void BlankRow() {
+  platform::Print("\r%s\r", settings::Settings.BlankLine.c_str());
+}
 
 }  // namespace
 

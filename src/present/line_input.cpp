@@ -10,7 +10,9 @@ namespace present {
 
 namespace {
 
-bool IsExtendedLead(int key) { return key == kKeyExtended0 || key == kKeyExtended224; }
+bool IsExtendedLead(int key) {
+  return key == kKeyExtended0 || key == kKeyExtended224;
+}
 
 [[noreturn]] void InputEnded() {
   debug::LogError("Error: Keyboard input ended before an accepted response was typed\n");

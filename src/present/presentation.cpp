@@ -33,7 +33,9 @@ void PagePromptWithWait(long page_start) {
   if (console.Seconds() < until) console.SleepUntilSecond(until);
 }
 
-bool NeedsAcknowledgement(const newsfile::NewsItem& item) { return item.AckRequired == 1; }
+bool NeedsAcknowledgement(const newsfile::NewsItem& item) {
+  return item.AckRequired == 1;
+}
 
 // The state of the first pass: rows on the current page, when it started, and
 // whether text lines were printed since the last page prompt.

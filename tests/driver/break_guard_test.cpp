@@ -167,7 +167,8 @@ TEST(BreakGuard, BeforeTheBlankLineIsBuilt) {
   child.Send("xy");
   child.CloseInput();
   int status = child.Finish();
-  EXPECT_EQ(child.Output, Answer(0, "", "Do you acknowledge this? ") + Answer(1, "   ", "Changed: "));
+  EXPECT_EQ(child.Output,
+            Answer(0, "", "Do you acknowledge this? ") + Answer(1, "   ", "Changed: "));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 5);
 }

@@ -68,14 +68,22 @@ TEST_F(Acknowledgement, MatchingRules) {
     bool want;
   };
   const std::vector<Case> cases = {
-      {"Yes,Y,Sure", "yes", true},        {"Yes,Y,Sure", "YES", true},
-      {"Yes,Y,Sure", "y", true},          {"Yes,Y,Sure", "sUrE", true},
-      {"Yes,Y,Sure", "kelpo", true},      {"Yes,Y,Sure", "KeLpO", true},
-      {"Yes,Y,Sure", "ye", false},        {"Yes,Y,Sure", " yes", false},
-      {"Yes,Y,Sure", "yes ", false},      {"Yes,Y,Sure", "yes sir", false},
-      {"Yes,Y,Sure", "", false},          {"Yes,Y,Sure", "kelp", false},
-      {"Yes it is,yes", "yes IT is", true}, {"Yes it is,yes", "yes  it is", false},
-      {"A,,B,yes", "", true},             {",yes", "", true},
+      {"Yes,Y,Sure", "yes", true},
+      {"Yes,Y,Sure", "YES", true},
+      {"Yes,Y,Sure", "y", true},
+      {"Yes,Y,Sure", "sUrE", true},
+      {"Yes,Y,Sure", "kelpo", true},
+      {"Yes,Y,Sure", "KeLpO", true},
+      {"Yes,Y,Sure", "ye", false},
+      {"Yes,Y,Sure", " yes", false},
+      {"Yes,Y,Sure", "yes ", false},
+      {"Yes,Y,Sure", "yes sir", false},
+      {"Yes,Y,Sure", "", false},
+      {"Yes,Y,Sure", "kelp", false},
+      {"Yes it is,yes", "yes IT is", true},
+      {"Yes it is,yes", "yes  it is", false},
+      {"A,,B,yes", "", true},
+      {",yes", "", true},
       {"", "kelpo", true},
   };
   for (const Case& c : cases) {
@@ -104,8 +112,8 @@ TEST_F(Acknowledgement, WrongResponseRowAndItsKey) {
   EXPECT_EQ(Con.Output, "The correct response(s) are: 'YES,Y,SURE'\n" + BlankRow + prompt + "no" +
                             BlankRow + "Incorrect response - Press any key to try again!" +
                             BlankRow + prompt + "n" + BlankRow +
-                            "Incorrect response - Press any key to try again!" + BlankRow +
-                            prompt + "yes");
+                            "Incorrect response - Press any key to try again!" + BlankRow + prompt +
+                            "yes");
   EXPECT_TRUE(Con.Keys.empty());
   EXPECT_EQ(Con.Beeps, 0);
 }

@@ -34,7 +34,8 @@ std::string Lines(const std::string& tag, int from, int to) {
 
 // The dialogue's output for the default prompt and responses, answered with "yes".
 std::string DefaultDialogue() {
-  return "\nThe correct response(s) are: 'YES,Y,SURE'\n" + kBlankRow + "Do you acknowledge this? yes";
+  return "\nThe correct response(s) are: 'YES,Y,SURE'\n" + kBlankRow +
+         "Do you acknowledge this? yes";
 }
 
 struct Presentation : ::testing::Test {
@@ -69,19 +70,25 @@ TEST_F(Presentation, FirstPassPaging) {
   std::string ackOnlyDialogues;
   for (int i = 0; i < 23; ++i) ackOnlyDialogues += "\n" + kClear + "K1\n" + DefaultDialogue();
   const std::vector<Case> cases = {
-      {"five lines", {Item("A", 5)},
+      {"five lines",
+       {Item("A", 5)},
        kClear + Lines("A", 1, 5) + "\n" + kPagePrompt + "\n\n" + "\n" + "\n\n"},
-      {"two items share a page", {Item("A", 3), Item("B", 4)},
-       kClear + Lines("A", 1, 3) + "\n" + Lines("B", 1, 4) + "\n" + kPagePrompt + "\n\n" +
-           "\n\n" + "\n\n"},
-      {"exactly 23 lines", {Item("A", 23)},
+      {"two items share a page",
+       {Item("A", 3), Item("B", 4)},
+       kClear + Lines("A", 1, 3) + "\n" + Lines("B", 1, 4) + "\n" + kPagePrompt + "\n\n" + "\n\n" +
+           "\n\n"},
+      {"exactly 23 lines",
+       {Item("A", 23)},
        kClear + Lines("A", 1, 23) + kPagePrompt + kClear + "\n" + "\n" + "\n\n"},
-      {"22 lines and the separator fill the page", {Item("A", 22)},
+      {"22 lines and the separator fill the page",
+       {Item("A", 22)},
        kClear + Lines("A", 1, 22) + "\n" + kPagePrompt + kClear + "\n" + "\n\n"},
-      {"24 lines", {Item("A", 24)},
-       kClear + Lines("A", 1, 23) + kPagePrompt + kClear + "A24\n\n" + kPagePrompt + "\n\n" +
-           "\n" + "\n\n"},
-      {"50 lines over three pages", {Item("A", 50)},
+      {"24 lines",
+       {Item("A", 24)},
+       kClear + Lines("A", 1, 23) + kPagePrompt + kClear + "A24\n\n" + kPagePrompt + "\n\n" + "\n" +
+           "\n\n"},
+      {"50 lines over three pages",
+       {Item("A", 50)},
        kClear + Lines("A", 1, 23) + kPagePrompt + kClear + Lines("A", 24, 46) + kPagePrompt +
            kClear + Lines("A", 47, 50) + "\n" + kPagePrompt + "\n\n" + "\n" + "\n\n"},
       {"23 separators of acknowledged items fill a page", ackOnly,
