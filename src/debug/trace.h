@@ -30,11 +30,10 @@ constexpr const char* BaseName(const char* path) {
 // The trace statement: the "File: ..., Line: ...- " prefix at level 50, then the
 // message at its own level; nothing at all (not even argument evaluation) while
 // the debug level is negative.
-#define TRACE(level, ...)                                                           \
-  do {                                                                              \
-    if (::debug::DebugLevel >= 0) {                                                 \
-      ::debug::trace(50, "File: %-12.12s, Line: %4d- ", ::debug::BaseName(__FILE__), \
-                     __LINE__);                                                     \
-      ::debug::trace((level), __VA_ARGS__);                                         \
-    }                                                                               \
+#define TRACE(level, ...)                                                                       \
+  do {                                                                                          \
+    if (::debug::DebugLevel >= 0) {                                                             \
+      ::debug::trace(50, "File: %-12.12s, Line: %4d- ", ::debug::BaseName(__FILE__), __LINE__); \
+      ::debug::trace((level), __VA_ARGS__);                                                     \
+    }                                                                                           \
   } while (0)

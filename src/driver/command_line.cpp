@@ -31,8 +31,8 @@ std::string UpperCase(std::string text) {
 
 // Stores `value` in `target` when it fits its storage; otherwise reports the
 // warning with `label` and keeps the old value.
-void StoreValue(std::string& target, const std::string& value, size_t storage,
-                const char* warning, const char* label) {
+void StoreValue(std::string& target, const std::string& value, size_t storage, const char* warning,
+                const char* label) {
   if (value.size() >= storage) {
     debug::LogError(warning, label);
     return;
@@ -182,8 +182,7 @@ void SettleUserId() {
     s.UserId.resize(s.MaxUserIdLength);
   }
   // The user ID names the user data file: it must not reach outside the directory.
-  if (s.UserId.find_first_of("/\\") != std::string::npos || s.UserId == "." ||
-      s.UserId == "..") {
+  if (s.UserId.find_first_of("/\\") != std::string::npos || s.UserId == "." || s.UserId == "..") {
     debug::LogError("Error: User ID '%s' can't be used as a file name\n", s.UserId.c_str());
     platform::Exit(1);
   }
@@ -191,8 +190,8 @@ void SettleUserId() {
 
 void FormFileNames() {
   settings::RunSettings& s = settings::Settings;
-  std::string dataDir = UsableDirectory(Startup.UserDataDirectory,
-                                        "Error: Specified User data directory (%s) doesn't exist\n");
+  std::string dataDir = UsableDirectory(
+      Startup.UserDataDirectory, "Error: Specified User data directory (%s) doesn't exist\n");
   s.UserDataFileName = dataDir.empty() ? s.UserId + ".nws" : dataDir + "/" + s.UserId + ".nws";
   std::string logDir = UsableDirectory(Startup.ErrorLogDirectory,
                                        "Error: Specified Error Log directory (%s) doesn't exist\n");

@@ -1,4 +1,6 @@
 // Entry point of AVISTOR, the login news program.
 #include "driver/run.h"
 
-int main(int argc, char** argv) { driver::Run(argc, argv); }
+int main(int argc, char** argv) {
+  driver::Run(argc, argv);
+}

@@ -28,7 +28,9 @@ namespace {
   platform::Exit(3);
 }
 
-const char* TrueFalse(short flag) { return flag == 1 ? "True" : "False"; }
+const char* TrueFalse(short flag) {
+  return flag == 1 ? "True" : "False";
+}
 
 void TraceStartup() {
   const settings::RunSettings& s = settings::Settings;

@@ -1,7 +1,79 @@
-// Temporary: the reader is not built yet.
+// The news data file reader: splits a file into pieces, recognises directive
+// lines, drops comments and hands every group between two boundaries to the
+// item builder.
 #include "newsfile/reader.h"
+
+#include "debug/error_log.h"
+#include "newsfile/builder.h"
+#include "newsfile/directive.h"
+#include "newsfile/hot_trace.h"
+#include "newsfile/text_file.h"
+
 namespace newsfile {
-void PrepareDirectiveTable() {}
-void ReadNewsFile(const std::string&) {}
-void ReleaseNewsLineBuffer() {}
+
+NewsLineBuffer TheNewsLineBuffer;
+
+namespace {
+
+constexpr int kLineBufferStep = 10;
+
+// The input buffer of the last file, kept so that reading costs no allocation.
+TextFile Input;
+
+}  // namespace
+
+void StoreNewsLine(int& count, std::string_view line) {
+  NewsLineBuffer& buffer = TheNewsLineBuffer;
+  // The line is copied into a C string only when the trace prints it.
+  HOT_TRACE(40, "Added line '%s'\n", std::string(line).c_str());
+  if (count + 1 >= buffer.Capacity) {
+    buffer.Capacity += kLineBufferStep;
+    buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
+    HOT_TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
+  }
+  buffer.Slots[static_cast<size_t>(count)].assign(line);
+  buffer.Slots[static_cast<size_t>(count) + 1].clear();
+  ++count;
+}
+
+void ReadNewsFile(const std::string& path) {
+  if (!PathExists(path)) {
+    HOT_TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
+    return;
+  }
+  if (!OpenTextFile(path, Input)) {
+    debug::LogError("Warning: Unable to open file '%s' to read data\n", path.c_str());
+    return;
+  }
+  HOT_TRACE(10, "Processing data file '%s'\n", path.c_str());
+
+  int count = 0;
+  std::string_view piece;
+  for (;;) {
+    bool got = ReadPiece(Input, piece);
+    std::string_view line = got ? UpToNul(piece) : std::string_view();
+    HOT_TRACE(40, "Read: '%s'\n", std::string(line).c_str());
+    if (!got) break;
+    bool keep = true;
+    if (!line.empty() && line[0] == '#') {
+      const Directive& row = DirectiveTable[FindDirective(line)];
+      if (row.EndsItem == 1) {
+        NewNewsData(count);
+        count = 0;
+      }
+      keep = row.KeepLine == 1;
+    }
+    if (keep) StoreNewsLine(count, line);
+  }
+  CloseTextFile(Input);
+  NewNewsData(count);
+}
+
+void ReleaseNewsLineBuffer() {
+  ReleaseBuilderStorage();
+  TheNewsLineBuffer.Slots.clear();
+  TheNewsLineBuffer.Slots.shrink_to_fit();
+  TheNewsLineBuffer.Capacity = 0;
+}
+
 }  // namespace newsfile

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace newsfile {
 
@@ -15,5 +17,19 @@ void ReadNewsFile(const std::string& path);
 
 // Releases the line buffer at the end of the run.
 void ReleaseNewsLineBuffer();
+
+// The lines of the item being read, shared by the reader and the builder.
+// Slots are reused for every item and file; Capacity is the traced slot count,
+// grown in steps of 10 and never reduced until the release.
+struct NewsLineBuffer {
+  std::vector<std::string> Slots;
+  int Capacity = 0;
+};
+
+extern NewsLineBuffer TheNewsLineBuffer;
+
+// Stores `line` in slot `count` (growing the buffer first when needed), empties
+// the slot after it and raises `count`.
+void StoreNewsLine(int& count, std::string_view line);
 
 }  // namespace newsfile

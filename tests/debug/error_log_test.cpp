@@ -30,7 +30,8 @@ class LogErrorTest : public ::testing::Test {
   testing_support::ScopedConsole console_;
 };
 
-const std::regex kHeader(R"(\n\nTime = ([01]\d|2[0-3]):[0-5]\d:[0-5]\d, Date = (0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01])/\d\d, User ID = )");
+const std::regex kHeader(
+    R"(\n\nTime = ([01]\d|2[0-3]):[0-5]\d:[0-5]\d, Date = (0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01])/\d\d, User ID = )");
 
 TEST_F(LogErrorTest, RecordsAreAppendedToTheLogFile) {
   Settings.ErrorLogFileName = dir_ + "/AVISTOR.log";

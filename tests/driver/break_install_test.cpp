@@ -8,10 +8,18 @@
 
 namespace {
 
-int FailFor(int which, int signal) { return signal == which ? -1 : 0; }
-int FailBreak(int signal, void (*)(int)) { return FailFor(platform::kSigCtrlBreak, signal); }
-int FailCtrlC(int signal, void (*)(int)) { return FailFor(platform::kSigCtrlC, signal); }
-int Succeed(int, void (*)(int)) { return 0; }
+int FailFor(int which, int signal) {
+  return signal == which ? -1 : 0;
+}
+int FailBreak(int signal, void (*)(int)) {
+  return FailFor(platform::kSigCtrlBreak, signal);
+}
+int FailCtrlC(int signal, void (*)(int)) {
+  return FailFor(platform::kSigCtrlC, signal);
+}
+int Succeed(int, void (*)(int)) {
+  return 0;
+}
 
 void InstallWithScriptedConsole(int (*install)(int, void (*)(int))) {
   testing_support::ScopedConsole console;

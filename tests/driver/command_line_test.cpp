@@ -79,13 +79,27 @@ TEST_F(ScanArgumentTest, ValueLengthLimits) {
     ScanArgument(tooLong.c_str());
     std::string stored;
     switch (c.letter) {
-      case 'E': stored = Settings.UserIdVariable; break;
-      case 'P': stored = Settings.PromptLine; break;
-      case 'R': stored = Settings.PromptResponse; break;
-      case 'U': stored = Settings.UserId; break;
-      case 'K': stored = Settings.UniversalResponse; break;
-      case 'D': stored = Startup.UserDataDirectory; break;
-      case 'L': stored = Startup.ErrorLogDirectory; break;
+      case 'E':
+        stored = Settings.UserIdVariable;
+        break;
+      case 'P':
+        stored = Settings.PromptLine;
+        break;
+      case 'R':
+        stored = Settings.PromptResponse;
+        break;
+      case 'U':
+        stored = Settings.UserId;
+        break;
+      case 'K':
+        stored = Settings.UniversalResponse;
+        break;
+      case 'D':
+        stored = Startup.UserDataDirectory;
+        break;
+      case 'L':
+        stored = Startup.ErrorLogDirectory;
+        break;
     }
     EXPECT_EQ(stored.size(), c.longest) << c.letter;
     EXPECT_TRUE(stored[0] == 'x' || stored[0] == 'X') << c.letter << " kept the refused value";

@@ -2,7 +2,6 @@
 // standard input: exit codes, screen reports, start-up trace lines, user ID and
 // file names.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <map>
@@ -42,8 +41,8 @@ class RunSequence : public ::testing::Test {
 };
 
 TEST_F(RunSequence, UsageWithoutArgumentsOrWithDebugArgumentsOnly) {
-  for (std::vector<std::string> args : {std::vector<std::string>{},
-                                        std::vector<std::string>{"/DEBUG=10", "-debug"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{}, std::vector<std::string>{"/DEBUG=10", "-debug"}}) {
     RunResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_NE(r.Out.find("Usage: AVISTOR [/?BDEFIKLPRSU] <filespec> [,<filespec>]\n"),
@@ -151,10 +150,9 @@ TEST_F(RunSequence, UserIdThatCannotNameAFile) {
     std::string user;
     std::string shown;
   };
-  for (const Case& c : {Case{{"/U..", "news.txt"}, "x", ".."},
-                        Case{{"news.txt"}, "a/b", "a/b"},
-                        Case{{"news.txt"}, "dom\\usr", "dom\\usr"},
-                        Case{{"/S1", "news.txt"}, ".hidden", "."}}) {
+  for (const Case& c :
+       {Case{{"/U..", "news.txt"}, "x", ".."}, Case{{"news.txt"}, "a/b", "a/b"},
+        Case{{"news.txt"}, "dom\\usr", "dom\\usr"}, Case{{"/S1", "news.txt"}, ".hidden", "."}}) {
     RunResult r = Run(c.args, {{"USER", c.user}});
     EXPECT_EQ(r.ExitCode, 1) << c.user;
     EXPECT_NE(r.Err.find("Error: User ID '" + c.shown + "' can't be used as a file name\n"),

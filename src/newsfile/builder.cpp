@@ -1,0 +1,216 @@
+// Building news items: trimming, blank groups, directives with their argument
+// checks, and the CRC over the kept text lines.
+#include "newsfile/builder.h"
+
+#include <string>
+#include <string_view>
+
+#include "debug/error_log.h"
+#include "newsfile/crc16.h"
+#include "newsfile/directive.h"
+#include "newsfile/hot_trace.h"
+#include "newsfile/item_list.h"
+#include "newsfile/reader.h"
+#include "settings/run_settings.h"
+
+namespace newsfile {
+
+namespace {
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+void TrimTrailingWhiteSpace(std::string& line) {
+  size_t end = line.size();
+  while (end > 0 && IsWhiteSpace(line[end - 1])) --end;
+  line.resize(end);
+}
+
+// Reads a decimal number as "%d" would: white space skipped, one optional sign,
+// at least one digit. Advances `pos` past the digits. The value saturates far
+// outside the 16-bit range, so that any number of digits is safe.
+bool ReadDecimal(std::string_view text, size_t& pos, long& value) {
+  while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  size_t first = pos;
+  long magnitude = 0;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+    if (magnitude < 1000000L) magnitude = magnitude * 10 + (text[pos] - '0');
+    ++pos;
+  }
+  if (pos == first) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// A 16-bit signed argument of #ID or #COUNT; anything after the number is ignored.
+bool ReadShortArgument(std::string_view argument, short& out) {
+  size_t pos = 0;
+  long value = 0;
+  if (!ReadDecimal(argument, pos, value) || value < -32768 || value > 32767) return false;
+  out = static_cast<short>(value);
+  return true;
+}
+
+// The "%d/%d/%d" form of an #EXPIRES date.
+bool IsDate(std::string_view argument) {
+  size_t pos = 0;
+  long part = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (pos >= argument.size() || argument[pos] != '/') return false;
+      ++pos;
+    }
+    if (!ReadDecimal(argument, pos, part)) return false;
+  }
+  return true;
+}
+
+// The text after a #PROMPT or #RESPONSE name, less the separator in front of it.
+std::string AfterSeparator(std::string_view argument) {
+  return argument.empty() ? std::string() : std::string(argument.substr(1));
+}
+
+// Applies one directive line; returns true when the line is text.
+bool ApplyDirective(NewsItem& item, std::string& line) {
+  short id = FindDirective(line);
+  size_t nameLength = DirectiveTable[id].NameLength;
+  switch (id) {
+    case kDirectiveText:
+      return true;
+    case kDirectiveId:
+      if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.ID)) {
+        debug::LogError("Error: #ID line '%s' has invalid format\n", line.c_str());
+      }
+      return false;
+    case kDirectiveCount:
+      if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.Count)) {
+        debug::LogError("Error: #COUNT line '%s' has invalid format\n", line.c_str());
+      }
+      return false;
+    case kDirectiveNoCrc:
+      item.CRC16 = 0;
+      return false;
+    case kDirectiveAck: {
+      if (settings::Settings.AcknowledgeRequired != 1) return false;
+      item.AckRequired = 1;
+      for (size_t i = nameLength; i < line.size(); ++i) {
+        if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
+      }
+      std::string_view argument = std::string_view(line).substr(nameLength);
+      if (argument.find("NO") != std::string_view::npos ||
+          argument.find("FALSE") != std::string_view::npos) {
+        item.AckRequired = 0;
+      }
+      return false;
+    }
+    case kDirectiveExpires:
+      if (!IsDate(std::string_view(line).substr(nameLength))) {
+        debug::LogError("Error: #EXPIRES line '%s' has invalid format\n", line.c_str());
+      }
+      return false;
+    case kDirectivePrompt:
+      item.Prompt = AfterSeparator(std::string_view(line).substr(nameLength));
+      return false;
+    case kDirectiveResponse:
+      item.Response = AfterSeparator(std::string_view(line).substr(nameLength));
+      return false;
+    default:
+      // Comments and boundaries never reach the builder from the reader.
+      return false;
+  }
+}
+
+// The item that NewNewsData builds into, and text lines of dropped items whose
+// buffers are reused: most items of a large file are not due, and reusing
+// their storage saves an allocation and a free per line.
+NewsItem Spare;
+std::vector<std::string> SpareLines;
+
+void ResetItem(NewsItem& item) {
+  for (std::string& line : item.Lines) SpareLines.push_back(std::move(line));
+  item.Lines.clear();
+  item.ID = 0;
+  item.CRC16 = kCrc16Initial;
+  item.Expired = 0;
+  item.AckRequired = 0;
+  item.Count = 1;
+  item.Prompt.reset();
+  item.Response.reset();
+}
+
+void AppendLine(NewsItem& item, const std::string& line) {
+  if (SpareLines.empty()) {
+    item.Lines.push_back(line);
+    return;
+  }
+  item.Lines.push_back(std::move(SpareLines.back()));
+  SpareLines.pop_back();
+  item.Lines.back().assign(line);
+}
+
+// Builds into `item`, which must be in its starting state; false for an empty
+// or blank group.
+bool BuildInto(int count, NewsItem& item) {
+  std::vector<std::string>& slots = TheNewsLineBuffer.Slots;
+  HOT_TRACE(10, "In NewNewsData\n");
+  if (count <= 0) {
+    HOT_TRACE(10, "No real data has been read, skipping add\n");
+    return false;
+  }
+
+  bool anyCharacter = false;
+  for (int i = 0; i < count; ++i) {
+    TrimTrailingWhiteSpace(slots[static_cast<size_t>(i)]);
+    if (!slots[static_cast<size_t>(i)].empty()) anyCharacter = true;
+  }
+  if (!anyCharacter) {
+    HOT_TRACE(20, "Warning: Blank news item found\n");
+    return false;
+  }
+  while (slots[static_cast<size_t>(count) - 1].empty()) {
+    --count;
+    HOT_TRACE(30, "Trimming blank line from end of message\n");
+  }
+
+  item.Lines.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string& line = slots[static_cast<size_t>(i)];
+    bool text = line.empty() || line[0] != '#' || ApplyDirective(item, line);
+    if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
+      text = false;  // blank lines in front of the text are dropped
+    }
+    if (text) AppendLine(item, line);
+  }
+
+  if (item.CRC16 == kCrc16Initial) {
+    for (const std::string& line : item.Lines) {
+      Crc16Update(line.data(), static_cast<std::uint32_t>(line.size()), item.CRC16);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<NewsItem> BuildNewsItem(int count) {
+  NewsItem item;
+  if (!BuildInto(count, item)) return std::nullopt;
+  return item;
+}
+
+void NewNewsData(int count) {
+  if (!BuildInto(count, Spare)) return;
+  if (OfferNewsData(Spare)) Spare = NewsItem();  // the list took it over
+  ResetItem(Spare);
+}
+
+void ReleaseBuilderStorage() {
+  Spare = NewsItem();
+  SpareLines.clear();
+  SpareLines.shrink_to_fit();
+}
+
+}  // namespace newsfile

@@ -1,0 +1,243 @@
+// The user data file: one "%10lu %6hd" line per entry. Loading reads each
+// line as "%lu %hd"; saving replaces the file through a temporary file in the
+// same directory, so that a failed save leaves the old record as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "debug/error_log.h"
+#include "debug/trace.h"
+#include "newsfile/text_file.h"
+#include "platform/process.h"
+#include "proclist/load_state.h"
+#include "proclist/processed_list.h"
+#include "settings/run_settings.h"
+
+namespace proclist {
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// An unsigned decimal as "%lu" reads it into 32 bits: white space skipped, an
+// optional sign (a minus negates modulo 2^32), at least one digit; digits
+// beyond the range wrap.
+bool ReadUnsigned(std::string_view text, size_t& pos, std::uint32_t& value) {
+  while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  size_t first = pos;
+  std::uint32_t v = 0;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+    v = v * 10u + static_cast<std::uint32_t>(text[pos] - '0');
+    ++pos;
+  }
+  if (pos == first) return false;
+  value = negative ? 0u - v : v;
+  return true;
+}
+
+// A signed decimal as "%hd" reads it into 16 bits, wrapping modulo 65536.
+bool ReadShort(std::string_view text, size_t& pos, short& value) {
+  std::uint32_t v = 0;
+  if (!ReadUnsigned(text, pos, v)) return false;
+  value = static_cast<short>(static_cast<std::uint16_t>(v & 0xFFFFu));
+  return true;
+}
+
+// "%lu %hd": both numbers must be read; whatever follows is ignored.
+bool ParseEntry(std::string_view line, std::uint32_t& cid, short& count) {
+  size_t pos = 0;
+  return ReadUnsigned(line, pos, cid) && ReadShort(line, pos, count);
+}
+
+void ReportCannotOpenForWriting(const std::string& fileName) {
+  debug::LogError("Warning: Unable to open file '%s' to write data\n", fileName.c_str());
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Appends `value` right-aligned in `width` columns, as "%*lu" and "%*hd" do.
+void AppendRightAligned(std::string& out, long long value, std::size_t width) {
+  char digits[24];
+  std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value);
+  std::size_t length = static_cast<std::size_t>(done.ptr - digits);
+  if (length < width) out.append(width - length, ' ');
+  out.append(digits, length);
+}
+
+// Every entry as "%10lu %6hd\n". The fields are formatted directly rather
+// than through snprintf, which would cost more than the rest of the save for
+// a large record; the bytes are the same.
+std::string FormatEntries() {
+  const std::vector<ProcessedEntry>& entries = ProcessedEntries();
+  std::string text;
+  text.reserve(entries.size() * 18);
+  for (const ProcessedEntry& e : entries) {
+    AppendRightAligned(text, e.Cid, 10);
+    text += ' ';
+    AppendRightAligned(text, e.ShownCount, 6);
+    text += '\n';
+  }
+  return text;
+}
+
+// The file that the save replaces: the target of a symbolic link, so that the
+// link itself survives.
+std::string ReplacedPath(const std::string& fileName) {
+  struct stat st;
+  if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+      std::string path(resolved);
+      std::free(resolved);
+      return path;
+    }
+  }
+  return fileName;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void SaveReplacing(const std::string& fileName) {
+  std::string target = ReplacedPath(fileName);
+  struct stat old;
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  // An existing file that this user may not write is left alone: a rename
+  // would otherwise replace a record that the administrator made read-only.
+  if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+    ReportCannotOpenForWriting(fileName);
+    return;
+  }
+
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    ReportCannotOpenForWriting(fileName);
+    return;
+  }
+  if (exists) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      // Succeeds only for a privileged run; otherwise the new file is the caller's.
+      int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+      (void)ignored;
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    ::fchmod(fd, NewFileMode());
+  }
+
+  bool written = WriteAll(fd, FormatEntries());
+  written = (::fsync(fd) == 0) && written;
+  written = (::close(fd) == 0) && written;
+  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    debug::LogError("Warning: Unable to write data to file '%s'\n", fileName.c_str());
+    return;
+  }
+  // Make the rename itself durable; a failure here no longer risks the record.
+  int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace
+
+void GetProcessedList(const std::string& fileName) {
+  const settings::RunSettings& s = settings::Settings;
+  TRACE(25, "In GetProcessedList() function\n");
+  UserDataLoadIncomplete = false;
+  if (s.IgnoreProcessed == 1) return;
+  if (fileName.empty()) {
+    debug::LogError("Error: No name was specified for user data file\n");
+    platform::Exit(1);
+  }
+  if (!newsfile::PathExists(fileName)) {
+    TRACE(10, "Warning: Specified user data file ('%s') doesn't exist\n", fileName.c_str());
+    return;
+  }
+  newsfile::TextFile file;
+  if (!newsfile::OpenTextFile(fileName, file)) {
+    debug::LogError("Warning: Unable to open file '%s' to read data\n", fileName.c_str());
+    UserDataLoadIncomplete = true;
+    return;
+  }
+  struct stat st;
+  if (::fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // Written lines are 18 bytes long. The room made up front is capped, so a
+    // huge file of something else cannot claim memory before it is read.
+    std::size_t expected = static_cast<std::size_t>(st.st_size) / 18 + 1;
+    ReserveProcessedEntries(expected < (1u << 20) ? expected : (1u << 20));
+  }
+  std::string_view piece;
+  while (newsfile::ReadPiece(file, piece)) {
+    if (!piece.empty() && piece[0] == '\0') continue;
+    std::string_view line = newsfile::UpToNul(piece);
+    std::uint32_t cid = 0;
+    short count = 0;
+    if (ParseEntry(line, cid, count)) {
+      AddToProcessedList(cid, count);
+    } else {
+      debug::LogError(
+          "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
+          std::string(line).c_str(), s.UserId.c_str());
+    }
+  }
+  if (file.ReadFailed) UserDataLoadIncomplete = true;
+  newsfile::CloseTextFile(file);
+}
+
+void PutProcessedList(const std::string& fileName) {
+  const settings::RunSettings& s = settings::Settings;
+  TRACE(25, "In PutProcessedList() function\n");
+  if (s.IgnoreProcessed == 1) {
+    TRACE(10, "Ignore Processed is set, skipping save\n");
+    return;
+  }
+  if (!ProcessedListChanged()) {
+    TRACE(10, "Processed List hasn't changed, skipping save\n");
+    return;
+  }
+  if (fileName.empty()) {
+    debug::LogError("Error: No name was specified for user data file\n");
+    platform::Exit(1);
+  }
+  TRACE(15, "Opening file '%s' to output processed list\n", fileName.c_str());
+  if (UserDataLoadIncomplete) {
+    ReportCannotOpenForWriting(fileName);
+    return;
+  }
+  SaveReplacing(fileName);
+}
+
+}  // namespace proclist

@@ -1,0 +1,234 @@
+// Loading and saving the user data file: the "%lu %hd" reading rules, bad
+// lines, the written format, /I and /B, and a save that never loses the old
+// record.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "newsfile/news_test_env.h"
+#include "proclist/processed_list.h"
+
+namespace {
+
+using news_testing::CountOf;
+using news_testing::NewsTest;
+using testing_support::ReadFile;
+using Entries = std::vector<std::pair<std::uint32_t, short>>;
+
+Entries Stored() {
+  Entries out;
+  for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries())
+    out.emplace_back(e.Cid, e.ShownCount);
+  return out;
+}
+
+class UserDataFileTest : public NewsTest {
+ protected:
+  std::string Load(const std::string& contents) {
+    std::string path = Write("TESTER.nws", contents);
+    proclist::GetProcessedList(path);
+    return path;
+  }
+
+  // The names in the test directory, to see that no temporary file is left.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Dir))
+      names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+const char kBadLine[] = "Expected an Composite ID/CRC16, and Count\n";
+
+TEST_F(UserDataFileTest, ReadingRules) {
+  struct Case {
+    std::string file;
+    Entries want;
+    std::vector<std::string> badLines;
+  } cases[] = {
+      {"  123   4  some words\n", {{123, 4}}, {}},
+      {"-5 1\n", {{4294967291u, 1}}, {}},
+      {"1 70000\n", {{1, 4464}}, {}},
+      {"7 -3\n+8 +2\n", {{7, -3}, {8, 2}}, {}},
+      {"99999999999 1\n", {{1215752191u, 1}}, {}},  // wraps modulo 2^32
+      {"9 1", {{9, 1}}, {}},                        // last line without a line break
+      {"10 1\r\n11 2\r\n", {{10, 1}, {11, 2}}, {}},
+      {"12 1\n13 2\x1A"
+       "14 3\n",
+       {{12, 1}, {13, 2}},
+       {}},
+      {"\n", {}, {""}},
+      {"12\n", {}, {"12"}},
+      {"word 1\n3 more\n", {}, {"word 1", "3 more"}},
+      {std::string("\0"
+                   "15 1\n16 1\n",
+                   11),
+       {{16, 1}},
+       {}},  // a line that begins with NUL
+      {std::string("17 1\0"
+                   "9\n",
+                   7),
+       {{17, 1}},
+       {}},
+      {"5 6" + std::string(252, ' ') + "77 8\n", {{5, 6}, {77, 8}}, {}},  // 255-character pieces
+      {"20 1\n0 7\n21 1\n", {{20, 1}, {21, 1}}, {}},  // 0 is refused after the first entry
+  };
+  for (const Case& c : cases) {
+    news_testing::ResetNewsState();
+    std::string before = ErrorLog();
+    Load(c.file);
+    EXPECT_EQ(Stored(), c.want) << ::testing::PrintToString(c.file);
+    std::string added = ErrorLog().substr(before.size());
+    EXPECT_EQ(CountOf(added, kBadLine), c.badLines.size()) << ::testing::PrintToString(c.file);
+    for (const std::string& bad : c.badLines) {
+      EXPECT_NE(added.find("Error in line '" + bad + "' for user 'TESTER': " + kBadLine),
+                std::string::npos)
+          << added;
+    }
+  }
+}
+
+TEST_F(UserDataFileTest, SaveWritesTheFixedFormatInStoringOrder) {
+  std::string path = Load("  123   4  words\nbad line\n-1 0\n1234567 1\n1234567 9\n");
+  proclist::AddToProcessedList(20810, 1);
+  std::string trace = Traced(25, [&] { proclist::PutProcessedList(path); });
+  EXPECT_EQ(trace, "In PutProcessedList() function\nOpening file '" + path +
+                       "' to output processed list\n");
+  EXPECT_EQ(ReadFile(path),
+            "       123      4\n"
+            "4294967295      0\n"
+            "   1234567      1\n"
+            "   1234567      9\n"
+            "     20810      1\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"AVISTOR.log", "TESTER.nws"}));
+}
+
+TEST_F(UserDataFileTest, SavedLinesMatchThePrintfLayout) {
+  struct Value {
+    std::uint32_t cid;
+    short count;
+  } values[] = {{0, 0}, {4294967295u, -32768}, {2147450880u, 32767}, {1, -1}, {999999999, 12345}};
+  std::string path = PathOf("TESTER.nws"), want;
+  for (const Value& v : values) {
+    proclist::AddToProcessedList(v.cid, v.count);
+    char line[64];
+    std::snprintf(line, sizeof line, "%10lu %6hd\n", static_cast<unsigned long>(v.cid), v.count);
+    want += line;
+  }
+  proclist::PutProcessedList(path);
+  EXPECT_EQ(ReadFile(path), want);
+}
+
+TEST_F(UserDataFileTest, OptOutLineIsWrittenBack) {
+  std::string path = Load("0 0\n");
+  proclist::PutProcessedList(path);
+  EXPECT_EQ(ReadFile(path), "         0      0\n");
+}
+
+TEST_F(UserDataFileTest, NoSaveWithoutEntries) {
+  std::string path = Load("");
+  EXPECT_FALSE(proclist::ProcessedListExists());
+  std::string trace = Traced(10, [&] { proclist::PutProcessedList(path); });
+  EXPECT_EQ(trace, "Processed List hasn't changed, skipping save\n");
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST_F(UserDataFileTest, IgnoreProcessedNeitherReadsNorWrites) {
+  settings::Settings.IgnoreProcessed = 1;
+  std::string path = Load("5 1\n");
+  EXPECT_FALSE(proclist::ProcessedListExists());
+  proclist::AddToProcessedList(6, 1);
+  std::string trace = Traced(10, [&] { proclist::PutProcessedList(path); });
+  EXPECT_EQ(trace, "Ignore Processed is set, skipping save\n");
+  EXPECT_EQ(ReadFile(path), "5 1\n");
+}
+
+TEST_F(UserDataFileTest, MissingFileStartsEmptyAndIsCreated) {
+  std::string path = PathOf("NEW.nws");
+  std::string trace = Traced(10, [&] { proclist::GetProcessedList(path); });
+  EXPECT_EQ(trace, "Warning: Specified user data file ('" + path + "') doesn't exist\n");
+  EXPECT_FALSE(testing_support::FileExists(PathOf("AVISTOR.log")));
+  proclist::AddToProcessedList(20810, 1);
+  mode_t mask = ::umask(022);
+  proclist::PutProcessedList(path);
+  ::umask(mask);
+  EXPECT_EQ(ReadFile(path), "     20810      1\n");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(UserDataFileTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
+  std::string path = Load("5 1\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  proclist::PutProcessedList(path);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  std::string link = PathOf("LINK.nws");
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  news_testing::ResetNewsState();
+  proclist::GetProcessedList(link);
+  proclist::AddToProcessedList(6, 2);
+  proclist::PutProcessedList(link);
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(path), "         5      1\n         6      2\n");
+}
+
+TEST_F(UserDataFileTest, DirectoryInPlaceOfTheFile) {
+  std::string path = PathOf("TESTER.nws");
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  proclist::GetProcessedList(path);
+  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to read data\n"),
+            std::string::npos);
+  proclist::AddToProcessedList(20810, 1);
+  proclist::PutProcessedList(path);
+  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to write data\n"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"AVISTOR.log", "TESTER.nws"}));
+}
+
+TEST_F(UserDataFileTest, FailedWriteLeavesTheOldFile) {
+  std::string old;
+  for (int i = 1; i <= 40; ++i) old += std::to_string(i) + " 1\n";
+  std::string path = Load(old);
+  proclist::AddToProcessedList(20810, 1);
+  // The error log is written before the limit is set; the new record is larger.
+  std::string logBefore = ErrorLog();
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  struct rlimit small = saved;
+  small.rlim_cur = 300;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  proclist::PutProcessedList(path);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_NE(ErrorLog().find("Warning: Unable to write data to file '" + path + "'\n"),
+            std::string::npos);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"AVISTOR.log", "TESTER.nws"}));
+}
+
+TEST_F(UserDataFileTest, BadLinesAreGoneAfterTheNextSave) {
+  std::string path = Load("garbage\n5 1\n\n6 2 trailing words\n");
+  proclist::PutProcessedList(path);
+  EXPECT_EQ(ReadFile(path), "         5      1\n         6      2\n");
+}
+
+}  // namespace
