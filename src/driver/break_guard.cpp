@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -56,7 +57,12 @@ void PublishBreakGuardTexts() {
 }
 
 void BreakGuard(int /*signal*/) {
-  // The platform keeps the handler installed, so the next break is delivered again.
+  // The interrupted code may be about to look at errno; the writes and the key
+  // read below must not change what it finds.
+  const int saved_errno = errno;
+  // The platform keeps the handler installed, so the next break is delivered
+  // again; while this one runs, both break signals are held back and a break
+  // typed meanwhile is answered after this one returns.
   platform::SignalSafeWrite("\r");
   platform::SignalSafeWrite(GuardBlank);
   platform::SignalSafeWrite("\r");
@@ -69,7 +75,9 @@ void BreakGuard(int /*signal*/) {
   platform::SignalSafeWrite("\r");
   platform::SignalSafeWrite(GuardPrompt);
   BreakCount = ++count;
+  // The last message ends the run here: the user data file is not saved.
   if (count >= kSlots || kBreakMessages[count][0] == '\0') platform::SignalSafeExit(0);
+  errno = saved_errno;
 }
 
 }  // namespace driver

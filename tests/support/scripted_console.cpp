@@ -14,6 +14,7 @@ int ScriptedConsole::ReadKey() {
   if (from.empty()) return platform::kEndOfInput;
   int key = from.front();
   from.pop_front();
+  if (AfterKeyRead) AfterKeyRead(key);
   return key;
 }
 
@@ -27,7 +28,8 @@ bool ScriptedConsole::KeyAvailable() { return !TypeAhead.empty(); }
 
 void ScriptedConsole::SleepUntilSecond(long second) {
   SleptUntil.push_back(second);
-  if (Clock < second) Clock = second;
+  if (Clock >= second) return;
+  Clock = SleepLimit > 0 && second - Clock > SleepLimit ? Clock + SleepLimit : second;
 }
 
 }  // namespace testing_support

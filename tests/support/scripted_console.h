@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct ScriptedConsole : platform::Console {
   std::vector<size_t> KeyReadAt;
   // Seconds that pass during each key read (the user's reaction time).
   long SecondsPerKey = 0;
+  // When above 0, one sleep moves the clock on by at most this many seconds, as
+  // the terminal's sleep does; 0 lets a sleep reach its target at once.
+  long SleepLimit = 0;
+  // Called after each key read with the key taken, e.g. to queue type-ahead
+  // that the user typed while the program was busy.
+  std::function<void(int key)> AfterKeyRead;
 
   // Queues the bytes of `text` as keys.
   void Type(const std::string& text);

@@ -1,0 +1,66 @@
+// The acknowledgement dialogue: the response table, the prompt row and the
+// retries after a wrong response.
+#include "present/acknowledgement.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "present/line_input.h"
+#include "settings/run_settings.h"
+
+namespace present {
+
+namespace {
+
+constexpr unsigned short kMaxResponseLength = 255;
+
+// Erases the current screen row without moving to the next one.
+void BlankRow() {
+  platform::Print("\r%s\r", settings::Settings.BlankLine.c_str());
+}
+
+}  // namespace
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::vector<std::string> BuildResponseTable(const std::string& responses,
+                                            const std::string& universal) {
+  std::vector<std::string> table;
+  if (!universal.empty()) table.push_back(UpperAscii(universal));
+  std::string listed = UpperAscii(responses);
+  size_t start = 0;
+  while (start < listed.size()) {
+    size_t comma = listed.find(',', start);
+    if (comma == std::string::npos) {
+      table.push_back(listed.substr(start));
+      break;
+    }
+    table.push_back(listed.substr(start, comma - start));
+    start = comma + 1;
+  }
+  // std::string orders bytes as unsigned values, a prefix before the longer text.
+  std::sort(table.begin(), table.end());
+  return table;
+}
+
+void GetAcknowledgement(const std::string& prompt, const std::string& responses) {
+  platform::Print("The correct response(s) are: '%s'\n", UpperAscii(responses).c_str());
+  const std::vector<std::string> table =
+      BuildResponseTable(responses, settings::Settings.UniversalResponse);
+  for (;;) {
+    BlankRow();
+    platform::Print("%s", prompt.c_str());
+    std::string typed = UpperAscii(GetResponseLine(kMaxResponseLength));
+    if (std::binary_search(table.begin(), table.end(), typed)) return;
+    BlankRow();
+    platform::Print("Incorrect response - Press any key to try again!");
+    WaitForKey();
+  }
+}
+
+}  // namespace present
