@@ -37,7 +37,9 @@ avistor_login() {
         export USER
     fi
 
-    "$AVISTOR_BIN" "/D$AVISTOR_DATA" "/L$AVISTOR_LOG" "$AVISTOR_NEWS" || :
+    # /S32: Linux user names run to 32 characters; with the built-in limit of
+    # 8, two users whose names share their first 8 would share one record.
+    "$AVISTOR_BIN" /S32 "/D$AVISTOR_DATA" "/L$AVISTOR_LOG" "$AVISTOR_NEWS" || :
 }
 
 avistor_login

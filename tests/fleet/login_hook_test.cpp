@@ -166,7 +166,7 @@ TEST_F(LoginHook, InteractiveLoginOnTerminalShowsTheNews) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_NE(run.Out.find("Hook news item"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
-    EXPECT_EQ(ReadFile(Record()), "tty\nhookuser\n/D" + dir_ + "/users\n/L" + dir_ + "/log\n" +
+    EXPECT_EQ(ReadFile(Record()), "tty\nhookuser\n/S32\n/D" + dir_ + "/users\n/L" + dir_ + "/log\n" +
                                       dir_ + "/news.txt\n");
   }
 }
