@@ -37,9 +37,16 @@ avistor_login() {
         export USER
     fi
 
-    # /S32: Linux user names run to 32 characters; with the built-in limit of
-    # 8, two users whose names share their first 8 would share one record.
-    "$AVISTOR_BIN" /S32 "/D$AVISTOR_DATA" "/L$AVISTOR_LOG" "$AVISTOR_NEWS" || :
+    # An argument that begins with "/" is an option, so the news data file is
+    # named from its own directory, in a subshell that leaves the login
+    # shell's directory alone.  /S32: Linux user names run to 32 characters;
+    # with the built-in limit of 8, two users whose names share their first 8
+    # would share one record.
+    (
+        cd "$(dirname "$AVISTOR_NEWS")" &&
+            exec "$AVISTOR_BIN" /S32 "/D$AVISTOR_DATA" "/L$AVISTOR_LOG" \
+                "./$(basename "$AVISTOR_NEWS")"
+    ) || :
 }
 
 avistor_login

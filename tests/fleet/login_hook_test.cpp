@@ -130,7 +130,7 @@ class LoginHook : public ::testing::Test {
     WriteFile(dir_ + "/news.txt", "#START\nHook news item\n#END\n");
     WriteFile(dir_ + "/avistor",
               "#!/bin/sh\n"
-              "{ [ -t 0 ] && echo tty; printf '%s\\n' \"$USER\" \"$@\"; } > \"$0.called\"\n"
+              "{ [ -t 0 ] && echo tty; printf '%s\\n' \"$USER\" \"$PWD\" \"$@\"; } > \"$0.called\"\n"
               "echo 'Hook news item'; echo 'Press any key'\n"
               "read key\n");
     ::chmod((dir_ + "/avistor").c_str(), 0755);
@@ -150,7 +150,7 @@ class LoginHook : public ::testing::Test {
     return args;
   }
   // What the stand-in wrote: "tty" when its standard input was a terminal, the
-  // user, the arguments; one a line.
+  // user, the working directory, the arguments; one a line.
   std::string Record() const { return dir_ + "/avistor.called"; }
 
   std::string dir_;
@@ -166,9 +166,23 @@ TEST_F(LoginHook, InteractiveLoginOnTerminalShowsTheNews) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_NE(run.Out.find("Hook news item"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
-    EXPECT_EQ(ReadFile(Record()), "tty\nhookuser\n/S32\n/D" + dir_ + "/users\n/L" + dir_ + "/log\n" +
-                                      dir_ + "/news.txt\n");
+    // The news data file is named from its own directory: a path that began
+    // with "/" would be taken for an option.
+    EXPECT_EQ(ReadFile(Record()), "tty\nhookuser\n" + dir_ + "\n/S32\n/D" + dir_ + "/users\n/L" +
+                                      dir_ + "/log\n./news.txt\n");
   }
+}
+
+// The real program behind the hook: the news reaches the screen and the user's
+// record is written to the shared directory.
+TEST_F(LoginHook, RealProgramShowsTheNewsAndRecordsIt) {
+  env_["AVISTOR_BIN"] = AVISTOR_BINARY;
+  ShellRun run = SourceOnTerminal(Shell("/bin/sh", true), env_);
+  ASSERT_FALSE(run.TimedOut) << run.Out;
+  EXPECT_EQ(run.Out.find("Error"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Hook news item"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
+  EXPECT_TRUE(FileExists(dir_ + "/users/hookuser.nws"));
 }
 
 TEST_F(LoginHook, UserComesFromLognameWhenUserIsUnset) {
