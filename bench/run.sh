@@ -76,6 +76,7 @@ full_run() {
   "$AVISTOR" /UBENCH "/D$work/users" "/L$work/log" news.txt </dev/null
 }
 
+echo "work directory $work ($(stat -f -c %T "$work"); the full run's save includes an fsync)"
 printf '%-8s %10s %14s %10s %10s %8s %14s\n' items bytes "full run (s)" "wc -l (s)" "CRC (s)" run/wc "peak RSS (MB)"
 for n in "${SIZES[@]}"; do
   rm -rf "${work:?}/users" "$work/log"
