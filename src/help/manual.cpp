@@ -1,0 +1,343 @@
+// The users manual: twenty pages for whoever writes the news data files and
+// sets up the login script. The prose is word-wrapped here so that every
+// paragraph and directive entry keeps its layout on an 80-column screen; the
+// option pages are the option help texts themselves.
+#include "help/manual.h"
+
+#include <string>
+#include <string_view>
+
+#include "debug/format.h"
+#include "help/help.h"
+#include "platform/console.h"
+#include "present/presentation.h"
+#include "settings/run_settings.h"
+
+namespace help {
+
+namespace {
+
+// Wrapped lines end at or before this column.
+constexpr size_t kLineWidth = 72;
+// Directive names stand in a column this wide, followed by kDirectiveDash.
+constexpr int kDirectiveColumn = 10;
+constexpr std::string_view kDirectiveDash = "-    ";
+constexpr std::string_view kDirectiveIndent = "               ";  // 15 blanks
+constexpr std::string_view kNoteIndent = "        ";              // 8 blanks
+
+// Writes `text` word-wrapped: the first line begins with `first`, the later
+// ones with `rest`. Runs of blanks inside a line are kept (two blanks end a
+// sentence); the blanks at a line break are dropped.
+void WriteWrapped(std::FILE* stream, std::string_view first, std::string_view rest,
+                  std::string_view text) {
+  std::string line(first);
+  bool lineHasWord = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t wordStart = text.find_first_not_of(' ', pos);
+    if (wordStart == std::string_view::npos) break;
+    size_t gap = wordStart - pos;
+    size_t wordEnd = text.find(' ', wordStart);
+    if (wordEnd == std::string_view::npos) wordEnd = text.size();
+    std::string_view word = text.substr(wordStart, wordEnd - wordStart);
+    if (!lineHasWord) {
+      line.append(word);
+    } else if (line.size() + gap + word.size() > kLineWidth) {
+      std::fprintf(stream, "%s\n", line.c_str());
+      line.assign(rest);
+      line.append(word);
+    } else {
+      line.append(gap, ' ');
+      line.append(word);
+    }
+    lineHasWord = true;
+    pos = wordEnd;
+  }
+  std::fprintf(stream, "%s\n", line.c_str());
+}
+
+void WriteParagraph(std::FILE* stream, std::string_view text) {
+  WriteWrapped(stream, "", "", text);
+}
+
+// One directive entry: the name in its column, the dash, the description from
+// column 16, continuation lines indented to the description.
+void WriteDirective(std::FILE* stream, const char* name, std::string_view description) {
+  std::string lead = debug::Format("%-*s", kDirectiveColumn, name);
+  lead.append(kDirectiveDash);
+  WriteWrapped(stream, lead, kDirectiveIndent, description);
+}
+
+void WriteHeading(std::FILE* stream, const char* heading) {
+  std::fprintf(stream, "\n%s\n\n", heading);
+}
+
+void PageOverview(std::FILE* stream) {
+  std::fputs("                      AVISTOR Users Manual\n\nOVERVIEW:\n\n", stream);
+  WriteParagraph(stream,
+                 "AVISTOR delivers messages to network users when they log into the "
+                 "system.  Users who are shown the same messages again and again soon "
+                 "learn to ignore them, and then they miss the new ones as well.  AVISTOR "
+                 "therefore shows each message only a limited number of times, usually "
+                 "just once, so that a message that does appear is one worth reading.  "
+                 "For very important messages the risk of being ignored is reduced even "
+                 "further by requiring an acknowledgement: the user has to stop and think "
+                 "about what is on the screen before going on.  AVISTOR offers both safeguards.  "
+                 "The price is that the news data files carry commands which tell the "
+                 "program how to treat each message.");
+}
+
+void PageNotes(std::FILE* stream) {
+  static constexpr std::string_view kNotes[] = {
+      "1) For messages that need no acknowledgement, the system enforces a 2 second "
+      "waiting period between the display of a message and the moment the user can "
+      "press a key to go on.",
+      "2) A batch file called 'NEWS' in the users' path that runs AVISTOR with the "
+      "'/B' option lets users review old messages whenever they like.",
+      "3) Cleaning out the news file regularly is recommended, though it is not "
+      "necessary.",
+      "4) News items are identified by the combination of the ID assigned in the news "
+      "file and a CRC generated from the text of the item.  Changing either of them "
+      "in any way makes the message appear again.",
+      "5) There is a faint chance that two news items produce the same CRC.  In that "
+      "case use the #ID directive to force a unique overall ID.  This is the only "
+      "case where #ID is required.",
+  };
+  std::fputs("\n", stream);
+  bool firstNote = true;
+  for (std::string_view note : kNotes) {
+    if (!firstNote) std::fputs("\n", stream);
+    WriteWrapped(stream, firstNote ? "Notes:  " : kNoteIndent, kNoteIndent, note);
+    firstNote = false;
+  }
+}
+
+void PageFileCommands(std::FILE* stream) {
+  WriteHeading(stream, "FILE COMMANDS:");
+  WriteParagraph(stream,
+                 "The news data files are created with any standard ASCII text editor.  "
+                 "Directives embedded in a file tell AVISTOR how to break it into separate "
+                 "messages and how to treat each message.  Every directive begins with the "
+                 "pound character ('#') in the first column of a line, so a line of message "
+                 "text must never have a pound character in its first column.  The "
+                 "following commands are supported:");
+}
+
+void PageIdDirectives(std::FILE* stream) {
+  std::fputs("\n", stream);
+  WriteDirective(stream, "##", "A comment line; all text after it is ignored.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#ID",
+                 "Gives the ID of the message that follows.  All text between a #ID and "
+                 "the next #ID, #START or #END, or the end of the file, belongs to the "
+                 "current message.  An ID below zero makes the message repeat every time "
+                 "the program is run.  The ID must be a number from -32768 to 32767; "
+                 "without an ID, zero is assumed and the CRC alone serves as the ID.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#NOCRC", "Turns off the use of a CRC as part of the message ID.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#COUNT",
+                 "Sets the number of times the message is presented to the user; it is "
+                 "followed by a number from 1 to 32767.  Use it sparingly, since getting "
+                 "rid of repeated messages is a prime reason for using this program.");
+}
+
+void PageBoundaryDirectives(std::FILE* stream) {
+  WriteDirective(stream, "#START",
+                 "Marks the start of a message.  #START, #END or #ID must be used to "
+                 "separate messages.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#END", "Marks the end of a message.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#ACK",
+                 "Activates the positive acknowledgement of a message: the user must "
+                 "type one of the accepted responses before going on.  Without a "
+                 "#RESPONSE the default system response list applies.  On its own the "
+                 "directive requires acknowledgement; it can also be followed by the "
+                 "value 'YES' or 'NO', and 'NO' turns the acknowledgement off.");
+}
+
+void PageDialogueDirectives(std::FILE* stream) {
+  WriteDirective(stream, "#PROMPT",
+                 "Sets the prompt shown at the end of a message that requires "
+                 "acknowledgement, in addition to the list of accepted responses.  The "
+                 "rest of the directive's line is the new prompt.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#RESPONSE",
+                 "Sets the responses accepted for the current message, all on one line "
+                 "and separated by commas.  A response may contain spaces, but it should "
+                 "not begin or end with one, since the user would not see them.  The "
+                 "comma cannot be part of a response.  As a safety feature the universal "
+                 "response (KELPO, unless the /K option changes it) is always accepted "
+                 "as well.");
+}
+
+void PageExample(std::FILE* stream) {
+  std::fputs(
+      "\n"
+      "An example of a AVISTOR data file is:\n"
+      "-------------------------------------------------------\n"
+      "#START\n"
+      "#COUNT 2\n"
+      "#PROMPT Isn't this new program great\n"
+      "#RESPONSE Yes it is,The best,Nothing like it,Yes,No,Maybe\n"
+      "#ACK Yes\n"
+      "The message that you are seeing is being presented by the AVISTOR\n"
+      "program.  It will only appear one more time before being marked as\n"
+      "read by the system, whereupon you will never see it again.  This\n"
+      "message will remain on your screen forever unless type one of the\n"
+      "responses shown at the bottom of the screen.  Have a nice day.\n"
+      "#END\n"
+      "--------------------------------------------------------\n",
+      stream);
+}
+
+void PageUserData(std::FILE* stream) {
+  WriteHeading(stream, "USER DATA DIRECTORY:");
+  WriteParagraph(stream,
+                 "AVISTOR keeps a data file for every user, named after the user ID with "
+                 "the extension '.nws', in the current directory unless the /D option "
+                 "names another.  The "
+                 "file lists, among other things, the messages that the user has read.  "
+                 "Each message is identified by its message ID, so never re-use an ID "
+                 "unless all of the users' data files are deleted: users who have read "
+                 "the earlier message with that ID would miss the new one.");
+  std::fputs("\n", stream);
+  WriteParagraph(stream,
+                 "To have all messages ignored for a user, place the value '-1' as the "
+                 "first number on the first line of that user's data file.  This is meant "
+                 "for workstations that log in automatically and must not be held up "
+                 "waiting for someone to read the news.");
+}
+
+void PageErrorLog(std::FILE* stream) {
+  WriteHeading(stream, "ERROR LOG DIRECTORY:");
+  WriteParagraph(stream,
+                 debug::Format("AVISTOR writes any error output to the log file '%s.log' in "
+                               "the current directory unless the /L option names another, "
+                               "or to the screen if that file is not available.  Look at the log "
+                               "periodically for problems.",
+                               settings::Settings.ProgramName.c_str()));
+}
+
+void PageCommandLine(std::FILE* stream) {
+  WriteHeading(stream, "COMMAND LINE OPTIONS:");
+  WriteParagraph(stream,
+                 "AVISTOR is typically run from the login script of the server that the "
+                 "users log into.  Besides the names of the news data files it needs one "
+                 "or more command line options to run properly.  The following is a description of "
+                 "the command line and its "
+                 "options:");
+  std::fputs("\n", stream);
+  PrintHelpPart(stream, kUsagePart);
+}
+
+void PageEnhancements(std::FILE* stream) {
+  WriteHeading(stream, "POSSIBLE ENHANCEMENTS:");
+  WriteParagraph(stream,
+                 "Some of the following options might appear in future versions of "
+                 "AVISTOR.");
+  WriteHeading(stream, "FILE COMMANDS:");
+  WriteDirective(stream, "#EXPIRES",
+                 "Followed by a date; the message is not shown after this date.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#RECUR",
+                 "Shows the message on a recurring schedule: every weekday, a given week "
+                 "of the month and the like, for example a staff meeting message on the "
+                 "last Friday of the month.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#EXCLUDE", "Excludes the users or groups that follow.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#INCLUDE", "Includes only the users or groups that follow.");
+  std::fputs("\n", stream);
+  WriteDirective(stream, "#TITLE",
+                 "Makes the block of text that follows a title for the first page; it is "
+                 "shown only when there is other news to show.");
+  std::fputs("\n", stream);
+}
+
+// One page: its own writer, or an option letter whose help text is the page.
+struct Page {
+  void (*Write)(std::FILE*);
+  char Option;
+};
+
+constexpr Page kPages[] = {
+    {PageOverview, 0},
+    {PageNotes, 0},
+    {PageFileCommands, 0},
+    {PageIdDirectives, 0},
+    {PageBoundaryDirectives, 0},
+    {PageDialogueDirectives, 0},
+    {PageExample, 0},
+    {PageUserData, 0},
+    {PageErrorLog, 0},
+    {PageCommandLine, 0},
+    {nullptr, 'B'},
+    {nullptr, 'D'},
+    {nullptr, 'E'},
+    {nullptr, 'I'},
+    {nullptr, 'L'},
+    {nullptr, 'P'},
+    {nullptr, 'R'},
+    {nullptr, 'S'},
+    {nullptr, 'U'},
+    {PageEnhancements, 0},
+};
+
+}  // namespace
+
+void PressAnyKey(std::FILE* stream) {
+  std::fputs("\nPress any key!\n", stream);
+  std::fflush(stream);
+  int key = platform::TheConsole().ReadKey();
+  // A key without a character arrives as two codes; take both as one press.
+  if (key == 0 || key == 224) platform::TheConsole().ReadKey();
+}
+
+void PrintUsersManual(std::FILE* stream) {
+  const bool onScreen = stream == stdout;
+  if (onScreen) present::ClearScreen();
+  bool firstPage = true;
+  for (const Page& page : kPages) {
+    if (!firstPage && onScreen) {
+      PressAnyKey(stream);
+      present::ClearScreen();
+    }
+    firstPage = false;
+    if (page.Write != nullptr) {
+      page.Write(stream);
+    } else {
+      PrintHelpPart(stream, page.Option);
+    }
+  }
+  std::fflush(stream);
+}
+
+void OfferUsersManual() {
+  const std::string& program = settings::Settings.ProgramName;
+  std::fputs("Type 'S' to save a copy of the manual to your current\n", stdout);
+  std::fprintf(stdout, "     directory (named '%s.MAN'), or any other key to show\n",
+               program.c_str());
+  std::fputs("     it on screen\n", stdout);
+  std::fputs("\nPress A Key! ", stdout);
+  std::fflush(stdout);
+  int key = platform::TheConsole().ReadKeyEcho();
+  if (key == 0 || key == 224) platform::TheConsole().ReadKey();
+  std::fputs("\n", stdout);
+  if (key != 's' && key != 'S') {
+    PrintUsersManual(stdout);
+    return;
+  }
+  std::string fileName = program + ".MAN";
+  std::FILE* file = std::fopen(fileName.c_str(), "w");
+  if (file == nullptr) {
+    std::fprintf(stdout, "Error opening file '%s' to write out the manual\n", fileName.c_str());
+    PrintUsersManual(stdout);
+    return;
+  }
+  PrintUsersManual(file);
+  std::fclose(file);
+}
+
+}  // namespace help
