@@ -1,16 +1,82 @@
-// Minimal process services; to be replaced by the full implementation.
+// Process services: the machine mode, the break signal handlers, the ends of the
+// process, and the async-signal-safe console calls of the break guard. Every way
+// out of the process puts the terminal's saved settings back.
 #include "platform/process.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/key_decoder.h"
+#include "platform/terminal_mode.h"
+
 namespace platform {
-unsigned char GetMachineMode() { return 1; }
-int SetSigHandler(int signal, void (*handler)(int)) {
+
+namespace {
+
+// How long the break guard's key wait gives the rest of an escape sequence.
+constexpr int kSequenceTimeoutMs = 50;
+
+// Ends the process by the signal it received, after restoring the terminal and
+// without running anything else of the run (no atexit handlers, no save).
+void TerminationHandler(int signal) {
+  terminal::Restore();
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(signal, &sa, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + signal);
+}
+
+// One byte of standard input; false at the end of input or on an error. A poll
+// timeout of -1 waits without limit.
+bool SafeReadByte(unsigned char& byte, int timeoutMs) {
+  for (;;) {
+    if (timeoutMs >= 0) {
+      struct pollfd p {
+        STDIN_FILENO, POLLIN, 0
+      };
+      int n = ::poll(&p, 1, timeoutMs);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+    }
+    ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd p {
+        STDIN_FILENO, POLLIN, 0
+      };
+      if (::poll(&p, 1, timeoutMs) <= 0 && timeoutMs >= 0) return false;
+      continue;
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+unsigned char GetMachineMode() {
+  return 1;
+}
+
+int SetSigHandler(int signal, void (*handler)(int signal)) {
+  int number = signal == kSigCtrlC ? SIGINT : signal == kSigCtrlBreak ? SIGQUIT : 0;
+  if (number == 0) return -1;
+  // The handler's key wait restores nothing, but SignalSafeExit does: the saved
+  // settings must be in place before the handler can run.
+  terminal::SaveSettings();
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = handler;
@@ -18,19 +84,57 @@ int SetSigHandler(int signal, void (*handler)(int)) {
   sigaddset(&sa.sa_mask, SIGINT);
   sigaddset(&sa.sa_mask, SIGQUIT);
   sa.sa_flags = SA_RESTART;
-  return sigaction(signal == kSigCtrlC ? SIGINT : SIGQUIT, &sa, nullptr) == 0 ? 0 : -1;
+  return ::sigaction(number, &sa, nullptr) == 0 ? 0 : -1;
 }
+
 void Exit(int code) {
   std::fflush(stdout);
+  std::fflush(stderr);
+  terminal::Restore();
   std::exit(code);
 }
-void InstallTerminationHandlers() {}
+
+void InstallTerminationHandlers() {
+  terminal::SaveSettings();
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = TerminationHandler;
+  // Neither a break nor the other termination signal interrupts the ending.
+  sigemptyset(&sa.sa_mask);
+  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, s);
+  for (int s : {SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
+}
+
 void SignalSafeWrite(const char* text) {
-  if (::write(1, text, std::strlen(text)) < 0) return;
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
 }
+
 void SignalSafeWaitKey() {
-  char c;
-  if (::read(0, &c, 1) < 0) return;
+  int saved = errno;
+  terminal::EnterKeyMode();
+  unsigned char bytes[kMaxSequenceLength];
+  if (SafeReadByte(bytes[0], -1) && bytes[0] == kEscape && terminal::IsTerminal()) {
+    // A cursor or function key is one key: take the rest of its sequence too,
+    // so that none of it reaches the interrupted key read.
+    size_t count = 1;
+    while (count < kMaxSequenceLength && SafeReadByte(bytes[count], kSequenceTimeoutMs)) {
+      ++count;
+      if (MatchSequence(bytes, count).Kind != SequenceKind::NeedMore) break;
+    }
+  }
+  errno = saved;
 }
-void SignalSafeExit(int code) { _exit(code); }
+
+void SignalSafeExit(int code) {
+  terminal::Restore();
+  _exit(code);
+}
+
 }  // namespace platform

@@ -1,0 +1,56 @@
+// Turns the bytes a terminal sends into the key codes the program reads: the
+// escape sequences of cursor and function keys become their two-code form, the
+// erase character becomes Backspace, and everything else passes as it is.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+namespace platform {
+
+// What a run of bytes that starts with Escape is.
+enum class SequenceKind {
+  Key,          // a complete key sequence: Length bytes give First then Second
+  NotSequence,  // the first Length bytes are not a key; deliver them as they are
+  NeedMore,     // a key sequence may still follow; wait for more bytes
+};
+
+struct SequenceMatch {
+  SequenceKind Kind = SequenceKind::NeedMore;
+  std::size_t Length = 0;
+  int First = 0;   // 0 for F1..F10, 224 for the cursor block
+  int Second = 0;  // the scan code
+};
+
+// Longest sequence waited for; longer runs are taken as plain bytes.
+inline constexpr std::size_t kMaxSequenceLength = 16;
+inline constexpr unsigned char kEscape = 27;
+
+// Classifies `count` bytes that begin with Escape. Allocates nothing and keeps
+// no state, so that a signal handler may call it too.
+SequenceMatch MatchSequence(const unsigned char* bytes, std::size_t count);
+
+struct DecodedKey {
+  int Code = 0;
+  bool FromSequence = false;  // one of the two codes of a key without a character
+};
+
+struct KeyDecoder {
+  bool DecodeSequences = true;   // false: every byte is one key (piped input)
+  int EraseByte = -1;            // the byte that arrives as Backspace (8); -1 for none
+  std::string Pending;           // the start of a sequence still being received
+  std::deque<DecodedKey> Ready;  // keys decoded and not yet taken
+};
+
+// Adds one received byte.
+void FeedByte(KeyDecoder& decoder, unsigned char byte);
+// No further byte came within the sequence timeout (or input ended): the bytes
+// held back are keys as they are, so a lone Escape is the Escape key.
+void FeedTimeout(KeyDecoder& decoder);
+// True while bytes are held back waiting for the rest of a sequence.
+bool NeedsMoreBytes(const KeyDecoder& decoder);
+// Takes the next decoded key; false when there is none yet.
+bool TakeKey(KeyDecoder& decoder, DecodedKey& key);
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+// Terminal settings of standard input. The saved and the key-mode settings are
+// written once, before any handler that reads them is installed; the handlers
+// then only call tcsetattr. Mode changes use TCSANOW, so that keys typed ahead
+// are never flushed.
+#include "platform/terminal_mode.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace platform::terminal {
+
+namespace {
+
+struct termios Saved;
+struct termios KeyMode;
+int Erase = -1;
+bool SaveDone = false;
+volatile sig_atomic_t HaveTerminal = 0;
+volatile sig_atomic_t InKeyMode = 0;
+
+void RestoreAtExit() {
+  Restore();
+}
+
+}  // namespace
+
+void SaveSettings() {
+  if (SaveDone) return;
+  SaveDone = true;
+  std::atexit(RestoreAtExit);
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &Saved) != 0) return;
+  KeyMode = Saved;
+  // Single bytes as they arrive, without echo. ISIG stays on so that Ctrl-C and
+  // Ctrl-\ still raise the break signals. Enter must arrive as 13, so carriage
+  // returns are no longer turned into line feeds.
+  KeyMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL));
+  // A break key must not throw away text on its way to the screen, nor keys
+  // typed ahead: the break guard takes the next key like any other wait.
+  KeyMode.c_lflag |= NOFLSH;
+  KeyMode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
+  KeyMode.c_cc[VMIN] = 1;
+  KeyMode.c_cc[VTIME] = 0;
+  cc_t erase = Saved.c_cc[VERASE];
+  Erase = erase == _POSIX_VDISABLE ? -1 : erase;
+  HaveTerminal = 1;
+}
+
+bool IsTerminal() {
+  return HaveTerminal != 0;
+}
+
+int EraseByte() {
+  return Erase;
+}
+
+void EnterKeyMode() {
+  if (!HaveTerminal || InKeyMode) return;
+  // Marked first: a termination signal between the two steps must still restore.
+  InKeyMode = 1;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &KeyMode);
+}
+
+void Restore() {
+  if (!HaveTerminal || !InKeyMode) return;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+  InKeyMode = 0;
+}
+
+}  // namespace platform::terminal

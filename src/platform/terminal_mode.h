@@ -1,0 +1,26 @@
+// The settings of the terminal on standard input: saved once at start, the key
+// mode (single keys, no echo, signals kept) entered when keys are first needed,
+// and the saved settings put back on every way out of the process.
+#pragma once
+
+namespace platform::terminal {
+
+// Reads and keeps the settings of standard input when it is a terminal, and
+// prepares the key mode. Later calls do nothing. Called on the main flow before
+// any signal handler that restores the terminal is installed.
+void SaveSettings();
+
+// True when standard input is a terminal whose settings were saved.
+bool IsTerminal();
+
+// The terminal's erase character (the byte its Backspace key sends), or -1.
+int EraseByte();
+
+// Puts the terminal into key mode unless it is there already. Async-signal-safe
+// (only tcsetattr), so the break guard's key wait may call it too.
+void EnterKeyMode();
+
+// Puts the saved settings back if key mode was entered. Async-signal-safe.
+void Restore();
+
+}  // namespace platform::terminal
