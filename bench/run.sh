@@ -19,6 +19,10 @@ read -r -a SIZES <<<"${SIZES:-25000 50000 100000}"
 
 [ -x "$AVISTOR" ] || { echo "bench: no program at $AVISTOR (build it first)" >&2; exit 1; }
 AVISTOR=$(cd "$(dirname "$AVISTOR")" && pwd)/$(basename "$AVISTOR")
+if [ -n "$CRC_TOOL" ]; then
+  [ -x "$CRC_TOOL" ] || { echo "bench: no CRC tool at $CRC_TOOL" >&2; exit 1; }
+  CRC_TOOL=$(cd "$(dirname "$CRC_TOOL")" && pwd)/$(basename "$CRC_TOOL")
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/avistor-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -59,12 +63,13 @@ now() { echo "${EPOCHREALTIME/,/.}"; }
 # News data files are named relative to the working directory: a name that
 # begins with "/" would be read as an option.
 
-# Best wall-clock time of REPEAT runs of the command, in seconds.
+# Best wall-clock time of REPEAT runs of the command, in seconds; ends the
+# script when the command fails.
 best_of() {
   local best="" start end
   for _ in $(seq "$REPEAT"); do
     start=$(now)
-    "$@" >/dev/null
+    "$@" >/dev/null || { echo "bench: $* failed" >&2; exit 1; }
     end=$(now)
     best=$(awk -v s="$start" -v e="$end" -v b="$best" \
              'BEGIN { t = e - s; if (b == "" || t < b) b = t; print b }')
