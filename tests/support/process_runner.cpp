@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,12 @@ RunResult RunProgram(const RunOptions& options) {
     if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) _exit(127);
     for (const auto& [name, value] : options.SetEnv) ::setenv(name.c_str(), value.c_str(), 1);
     for (const auto& name : options.UnsetEnv) ::unsetenv(name.c_str());
+    if (options.FileSizeLimit >= 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.FileSizeLimit);
+      ::signal(SIGXFSZ, SIG_IGN);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     if (options.AsNobody) DropToNobody();
     std::vector<char*> argv;
     std::string argv0 = options.Argv0.empty() ? program : options.Argv0;

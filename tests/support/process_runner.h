@@ -18,6 +18,9 @@ struct RunOptions {
   std::string Argv0;              // empty: the program's path
   int TimeoutSeconds = 30;
   bool AsNobody = false;          // when running as root, drop to an unprivileged user
+  // When 0 or more: the child's RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so
+  // that a write beyond it fails with EFBIG instead of killing the program.
+  long long FileSizeLimit = -1;
 };
 
 struct RunResult {

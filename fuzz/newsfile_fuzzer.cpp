@@ -1,0 +1,30 @@
+// Fuzz target for the news data file reader and the item builder: the input is
+// a news data file, read in full and turned into items, with the due check and
+// the item list behind them. An input that starts with 'T' is read with every
+// trace line on (run with -close_fd_mask=2 to keep standard error quiet), so
+// that news text passes through the trace formatting too.
+#include <cstddef>
+#include <cstdint>
+
+#include "debug/trace.h"
+#include "fuzz_support.h"
+#include "newsfile/item_list.h"
+#include "newsfile/reader.h"
+#include "settings/run_settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::ResetRun();
+  if (size > 0 && data[0] == 'T') debug::DebugLevel = 50;
+  // Acknowledgements on or off changes what #ACK lines do.
+  if (size > 1 && data[1] == 'B') settings::Settings.AcknowledgeRequired = 0;
+  const std::string path = fuzz_support::ScratchDir() + "/news.txt";
+  fuzz_support::WriteBytes(path, data, size);
+  newsfile::PrepareDirectiveTable();
+  newsfile::ReadNewsFile(path);
+  // Every item that was kept must hold text, as the list promises.
+  for (const newsfile::NewsItem& item : newsfile::NewsItemList) {
+    if (item.Lines.empty()) __builtin_trap();
+  }
+  fuzz_support::ResetRun();
+  return 0;
+}

@@ -1,0 +1,103 @@
+// Many logins at the same moment: 64 runs share the news data files and the
+// error log, half of them for 32 different users and half for one user. Every
+// error-log record must stay whole, every user data file must be complete, and
+// no run may hang.
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fleet/fleet_support.h"
+#include "support/process_runner.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+constexpr int kRuns = 64;
+constexpr int kBadLinesPerFile = 10;  // each logs one record per run
+
+// Two news data files with three plain items between them, and lines that the
+// builder reports: every run appends 2 x kBadLinesPerFile records to the log.
+void WriteNewsFiles(const std::string& dir) {
+  std::string first = "#START\nFirst item of the first file.\n";
+  for (int i = 0; i < kBadLinesPerFile; ++i) first += "#COUNT x" + std::to_string(i) + "\n";
+  first += "#END\n#ID 4\nSecond item, with an ID.\n#END\n";
+  std::string second = "#START\n";
+  for (int i = 0; i < kBadLinesPerFile; ++i) second += "#EXPIRES soon" + std::to_string(i) + "\n";
+  second += "The item of the second file.\n#END\n";
+  WriteFile(dir + "/news1.txt", first);
+  WriteFile(dir + "/news2.txt", second);
+}
+
+TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
+  const std::string dir = testing_support::MakeTempDir();
+  const std::string users = dir + "/users", logs = dir + "/log";
+  ::mkdir(users.c_str(), 01777);
+  ::mkdir(logs.c_str(), 01777);
+  WriteNewsFiles(dir);
+
+  std::vector<fleet::Spawned> runs;
+  std::vector<std::string> userOf;
+  for (int i = 0; i < kRuns; ++i) {
+    std::string user = i % 2 == 0 ? "user" + std::to_string(i / 2) : "shared";
+    userOf.push_back(user);
+    runs.push_back(fleet::Spawn({"/D" + users, "/L" + logs, "news1.txt", "news2.txt"},
+                                {{"USER", user}}, dir, dir + "/out" + std::to_string(i)));
+  }
+  std::vector<fleet::Ended> ended = fleet::WaitAll(runs, 90);
+
+  for (int i = 0; i < kRuns; ++i) {
+    SCOPED_TRACE("run " + std::to_string(i) + " for " + userOf[i]);
+    ASSERT_TRUE(ended[i].Done) << "hung; output: " << ReadFile(runs[i].OutFile);
+    EXPECT_EQ(ended[i].ExitCode, 0) << ReadFile(runs[i].OutFile);
+  }
+
+  // The log: nothing but whole records, each with one of the reports the news
+  // data files cause, kBadLinesPerFile of each kind per run, for the right users.
+  std::vector<fleet::LogRecord> records;
+  std::string where;
+  const std::string log = ReadFile(logs + "/AVISTOR.log");
+  ASSERT_TRUE(fleet::ParseErrorLog(log, records, where)) << "broken record at:\n" << where;
+  std::map<std::string, int> perUser;
+  std::map<std::string, int> perMessage;
+  for (const fleet::LogRecord& r : records) {
+    ++perUser[r.UserId];
+    ++perMessage[r.Message];
+  }
+  EXPECT_EQ(records.size(), static_cast<size_t>(kRuns * 2 * kBadLinesPerFile));
+  EXPECT_EQ(perUser["shared"], kRuns / 2 * 2 * kBadLinesPerFile);
+  for (int u = 0; u < kRuns / 2; ++u) {
+    EXPECT_EQ(perUser["user" + std::to_string(u)], 2 * kBadLinesPerFile) << "user" << u;
+  }
+  for (int i = 0; i < kBadLinesPerFile; ++i) {
+    std::string n = std::to_string(i);
+    EXPECT_EQ(perMessage["Error: #COUNT line '#COUNT x" + n + "' has invalid format"], kRuns);
+    EXPECT_EQ(perMessage["Error: #EXPIRES line '#EXPIRES soon" + n + "' has invalid format"], kRuns);
+  }
+
+  // The user data files: one per user and nothing else left in the directory
+  // (no temporary files), each complete, in the written form, and all alike,
+  // since every user was shown the same three items once.
+  std::vector<std::string> names = fleet::ListDir(users);
+  std::vector<std::string> expected = {"shared.nws"};
+  for (int u = 0; u < kRuns / 2; ++u) expected.push_back("user" + std::to_string(u) + ".nws");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  const std::string reference = ReadFile(users + "/user0.nws");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string contents = ReadFile(users + "/" + name);
+    size_t lines = 0;
+    EXPECT_TRUE(fleet::IsWrittenUserDataFile(contents, lines)) << contents;
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(contents, reference);
+  }
+  testing_support::RemoveTree(dir);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The login hook of examples/profile.d: it runs the program for an interactive
+// login on a terminal and never for a login without one, where a key wait would
+// hang scp, cron jobs and scripts. A stand-in program records how it was started
+// and then waits for a key, as the real one does at its page prompt.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/process_runner.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+const std::string kHook = std::string(AVISTOR_SOURCE_DIR) + "/examples/profile.d/avistor.sh";
+
+struct ShellRun {
+  int ExitCode = -1;
+  bool TimedOut = false;
+  double Seconds = 0;
+  std::string Out;
+};
+
+void SetEnvironment(const std::map<std::string, std::string>& env) {
+  for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+ShellRun Finish(pid_t pid, int readFd, std::chrono::steady_clock::time_point start,
+                int timeoutSeconds, const std::string& answerAfter = "") {
+  ShellRun run;
+  auto deadline = start + std::chrono::seconds(timeoutSeconds);
+  bool answered = answerAfter.empty();
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) {
+      run.TimedOut = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    struct pollfd p = {readFd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[4096];
+    ssize_t r = ::read(readFd, buf, sizeof buf);
+    if (r <= 0) break;
+    run.Out.append(buf, static_cast<size_t>(r));
+    if (!answered && run.Out.find(answerAfter) != std::string::npos) {
+      answered = true;
+      (void)!::write(readFd, "\r", 1);
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+  return run;
+}
+
+// Sources the hook in `shellArgs` with standard input a pipe that stays open and
+// empty: a program that waited for a key there would wait until the time-out.
+ShellRun SourceWithOpenPipe(const std::vector<std::string>& shellArgs,
+                            const std::map<std::string, std::string>& env) {
+  int in[2], out[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    SetEnvironment(env);
+    std::vector<char*> argv;
+    std::vector<std::string> args = shellArgs;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ShellRun run = Finish(pid, out[0], start, 15);
+  ::close(out[0]);
+  ::close(in[1]);
+  return run;
+}
+
+// Sources the hook on a pseudo-terminal; answers the first page prompt.
+ShellRun SourceOnTerminal(const std::vector<std::string>& shellArgs,
+                          const std::map<std::string, std::string>& env) {
+  int master = -1;
+  struct winsize ws = {25, 80, 0, 0};
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    SetEnvironment(env);
+    std::vector<char*> argv;
+    std::vector<std::string> args = shellArgs;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ShellRun run = Finish(pid, master, start, 30, "Press any key");
+  ::close(master);
+  return run;
+}
+
+class LoginHook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing_support::MakeTempDir();
+    ::mkdir((dir_ + "/users").c_str(), 0777);
+    ::mkdir((dir_ + "/log").c_str(), 0777);
+    WriteFile(dir_ + "/news.txt", "#START\nHook news item\n#END\n");
+    WriteFile(dir_ + "/avistor",
+              "#!/bin/sh\n"
+              "{ [ -t 0 ] && echo tty; printf '%s\\n' \"$USER\" \"$PWD\" \"$@\"; } > \"$0.called\"\n"
+              "echo 'Hook news item'; echo 'Press any key'\n"
+              "read key\n");
+    ::chmod((dir_ + "/avistor").c_str(), 0755);
+    env_ = {{"AVISTOR_BIN", dir_ + "/avistor"},
+            {"AVISTOR_NEWS", dir_ + "/news.txt"},
+            {"AVISTOR_DATA", dir_ + "/users"},
+            {"AVISTOR_LOG", dir_ + "/log"},
+            {"USER", "hookuser"}};
+  }
+  void TearDown() override { testing_support::RemoveTree(dir_); }
+
+  std::vector<std::string> Shell(const std::string& shell, bool interactive) const {
+    std::vector<std::string> args = {shell};
+    if (interactive) args.push_back("-i");
+    args.push_back("-c");
+    args.push_back(". '" + kHook + "'; echo hook-returned");
+    return args;
+  }
+  // What the stand-in wrote: "tty" when its standard input was a terminal, the
+  // user, the working directory, the arguments; one a line.
+  std::string Record() const { return dir_ + "/avistor.called"; }
+
+  std::string dir_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(LoginHook, InteractiveLoginOnTerminalShowsTheNews) {
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    SCOPED_TRACE(shell);
+    testing_support::RemoveTree(Record());
+    ShellRun run = SourceOnTerminal(Shell(shell, true), env_);
+    ASSERT_FALSE(run.TimedOut) << run.Out;
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Out.find("Hook news item"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
+    // The news data file is named from its own directory: a path that began
+    // with "/" would be taken for an option.
+    EXPECT_EQ(ReadFile(Record()), "tty\nhookuser\n" + dir_ + "\n/S32\n/D" + dir_ + "/users\n/L" +
+                                      dir_ + "/log\n./news.txt\n");
+  }
+}
+
+// The real program behind the hook: the news reaches the screen and the user's
+// record is written to the shared directory.
+TEST_F(LoginHook, RealProgramShowsTheNewsAndRecordsIt) {
+  env_["AVISTOR_BIN"] = AVISTOR_BINARY;
+  ShellRun run = SourceOnTerminal(Shell("/bin/sh", true), env_);
+  ASSERT_FALSE(run.TimedOut) << run.Out;
+  EXPECT_EQ(run.Out.find("Error"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Hook news item"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
+  EXPECT_TRUE(FileExists(dir_ + "/users/hookuser.nws"));
+}
+
+TEST_F(LoginHook, UserComesFromLognameWhenUserIsUnset) {
+  env_.erase("USER");
+  env_["LOGNAME"] = "fromlogname";
+  std::vector<std::string> args = {"/usr/bin/env", "-u", "USER"};
+  for (const auto& a : Shell("/bin/sh", true)) args.push_back(a);
+  ShellRun run = SourceOnTerminal(args, env_);
+  ASSERT_FALSE(run.TimedOut) << run.Out;
+  EXPECT_EQ(ReadFile(Record()).substr(0, 16), "tty\nfromlogname\n");
+}
+
+TEST_F(LoginHook, NoTerminalOrNoInteractiveShellDoesNothingAndReturnsAtOnce) {
+  struct Case {
+    const char* what;
+    bool interactive;
+  };
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    for (Case c : {Case{"interactive shell, pipe on stdin", true},
+                   Case{"script, pipe on stdin", false}}) {
+      SCOPED_TRACE(std::string(shell) + ": " + c.what);
+      ShellRun run = SourceWithOpenPipe(Shell(shell, c.interactive), env_);
+      ASSERT_FALSE(run.TimedOut) << run.Out;
+      EXPECT_EQ(run.ExitCode, 0);
+      EXPECT_EQ(run.Out.find("Hook news item"), std::string::npos) << run.Out;
+      EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
+      EXPECT_LT(run.Seconds, 3.0);
+      EXPECT_FALSE(FileExists(Record()));
+    }
+  }
+}
+
+TEST_F(LoginHook, ScriptOnTerminalDoesNothing) {
+  ShellRun run = SourceOnTerminal(Shell("/bin/sh", false), env_);
+  ASSERT_FALSE(run.TimedOut) << run.Out;
+  EXPECT_EQ(run.Out.find("Hook news item"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
+  EXPECT_FALSE(FileExists(Record()));
+}
+
+TEST_F(LoginHook, MissingPiecesOnTerminalDoNothing) {
+  struct Case {
+    const char* variable;
+    std::string value;
+  };
+  for (const Case& c : {Case{"AVISTOR_BIN", dir_ + "/no-such-binary"},
+                        Case{"AVISTOR_NEWS", dir_ + "/no-such-news.txt"},
+                        Case{"AVISTOR_DATA", dir_ + "/no-such-dir"},
+                        Case{"AVISTOR_LOG", dir_ + "/no-such-dir"}}) {
+    SCOPED_TRACE(c.variable);
+    auto env = env_;
+    env[c.variable] = c.value;
+    ShellRun run = SourceOnTerminal(Shell("/bin/sh", true), env);
+    ASSERT_FALSE(run.TimedOut) << run.Out;
+    EXPECT_EQ(run.Out.find("Hook news item"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
+    EXPECT_LT(run.Seconds, 3.0);
+    EXPECT_FALSE(FileExists(Record()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Faults during the save of the user data file: a save that cannot be done must
+// leave the old file byte for byte and say so in the error log, and a run
+// killed at any moment of its save leaves either the old file or the new one.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fleet/fleet_support.h"
+#include "support/process_runner.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::RunOptions;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+using testing_support::WriteFile;
+
+// A user data file of `entries` lines in the written form, none of which any
+// news item of these tests matches.
+std::string OldRecord(int entries) {
+  std::string text;
+  char line[32];
+  for (int i = 0; i < entries; ++i) {
+    std::snprintf(line, sizeof line, "%10u %6d\n", 1000000u + static_cast<unsigned>(i), 1);
+    text += line;
+  }
+  return text;
+}
+
+class SaveFails : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing_support::MakeTempDir();
+    users_ = dir_ + "/users";
+    logs_ = dir_ + "/log";
+    ::mkdir(users_.c_str(), 0777);
+    ::mkdir(logs_.c_str(), 0777);
+    ::chmod(users_.c_str(), 0777);
+    ::chmod(logs_.c_str(), 0777);
+    // One new item, so that the save has something to add.
+    WriteFile(dir_ + "/news.txt", "#START\nA new item.\n#END\n");
+    old_ = OldRecord(40);
+    WriteFile(Record(), old_);
+  }
+  void TearDown() override {
+    ::chmod(users_.c_str(), 0777);
+    testing_support::RemoveTree(dir_);
+  }
+  std::string Record() const { return users_ + "/WORKER.nws"; }
+  RunOptions Options() const {
+    RunOptions o;
+    o.Args = {"/UWORKER", "/D" + users_, "/L" + logs_, "news.txt"};
+    o.WorkDir = dir_;
+    return o;
+  }
+  void ExpectOldRecordAndLoggedFailure(const RunResult& r) {
+    EXPECT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_EQ(ReadFile(Record()), old_);
+    std::vector<std::string> names = fleet::ListDir(users_);
+    EXPECT_EQ(names, std::vector<std::string>{"WORKER.nws"}) << "temporary file left behind";
+    std::string log = ReadFile(logs_ + "/AVISTOR.log");
+    std::vector<fleet::LogRecord> records;
+    std::string where;
+    ASSERT_TRUE(fleet::ParseErrorLog(log, records, where)) << where;
+    ASSERT_EQ(records.size(), 1u) << log;
+    EXPECT_EQ(records[0].UserId, "WORKER");
+    const std::string& m = records[0].Message;
+    EXPECT_TRUE(m.rfind("Warning: Unable to write data to file '", 0) == 0 ||
+                m.rfind("Warning: Unable to open file '", 0) == 0)
+        << m;
+    EXPECT_NE(m.find(users_), std::string::npos) << m;
+  }
+
+  std::string dir_, users_, logs_, old_;
+};
+
+// The new file would be larger than the file-size limit; the old one is not.
+TEST_F(SaveFails, FileSizeLimitLeavesTheOldFileAndLogsTheFailure) {
+  RunOptions o = Options();
+  o.FileSizeLimit = static_cast<long long>(old_.size()) + 10;  // 41 lines do not fit
+  ExpectOldRecordAndLoggedFailure(RunProgram(o));
+}
+
+// A directory in which the user cannot create the temporary file, though the
+// record itself is the user's own and writable.
+TEST_F(SaveFails, ReadOnlyDirectoryLeavesTheOldFileAndLogsTheFailure) {
+  ASSERT_EQ(::chown(Record().c_str(), 65534, 65534), 0);
+  ::chmod(users_.c_str(), 0555);
+  RunOptions o = Options();
+  o.AsNobody = true;
+  ExpectOldRecordAndLoggedFailure(RunProgram(o));
+}
+
+// In a sticky directory another user's record cannot be replaced, even though
+// everybody may create files there and may write that record.
+TEST_F(SaveFails, StickyDirectoryProtectsAnotherUsersRecord) {
+  ::chmod(users_.c_str(), 01777);
+  ::chmod(Record().c_str(), 0666);
+  RunOptions o = Options();
+  o.AsNobody = true;
+  RunResult r = RunProgram(o);
+  // The file may have been written in place (anyone may write it), but it was
+  // not replaced by a file of the other user's, and it is whole.
+  std::string now = ReadFile(Record());
+  size_t lines = 0;
+  EXPECT_TRUE(now == old_ || (fleet::IsWrittenUserDataFile(now, lines) && lines == 41)) << now;
+  struct stat st;
+  ASSERT_EQ(::stat(Record().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u) << "the record changed hands";
+  EXPECT_EQ(r.ExitCode, 0);
+}
+
+// SIGKILL at random moments of runs whose whole work is loading and saving a
+// large record: every time the file is the old one or the new one.
+TEST(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
+  constexpr int kKills = 200;
+  constexpr int kItems = 50;
+  constexpr int kFiller = 30000;
+  const std::string dir = testing_support::MakeTempDir();
+  const std::string users = dir + "/users";
+  ::mkdir(users.c_str(), 0777);
+  const std::string record = users + "/KILLED.nws";
+
+  // Items known by their ID alone (composite ID = ID x 65535), all already in
+  // the record, so that nothing is due and no page wait comes between the load
+  // and the save. The old record is written without padding, so that the save
+  // (which writes every line in its fixed form) gives a different file.
+  std::string news, oldRecord, newRecord;
+  char line[32];
+  for (int k = 1; k <= kItems; ++k) {
+    news += "#ID " + std::to_string(k) + "\n#NOCRC\nItem " + std::to_string(k) + "\n#END\n";
+    unsigned cid = static_cast<unsigned>(k) * 65535u;
+    oldRecord += std::to_string(cid) + " 1\n";
+    std::snprintf(line, sizeof line, "%10u %6d\n", cid, 1);
+    newRecord += line;
+  }
+  for (int i = 0; i < kFiller; ++i) {
+    unsigned cid = 3000000000u + static_cast<unsigned>(i);
+    oldRecord += std::to_string(cid) + " 2\n";
+    std::snprintf(line, sizeof line, "%10u %6d\n", cid, 2);
+    newRecord += line;
+  }
+  WriteFile(dir + "/news.txt", news);
+  const std::vector<std::string> args = {"/UKILLED", "/D" + users, "/L" + dir, "news.txt"};
+
+  // How long an undisturbed run takes, and that it writes exactly newRecord.
+  double full = 0;
+  for (int i = 0; i < 3; ++i) {
+    WriteFile(record, oldRecord);
+    auto start = std::chrono::steady_clock::now();
+    fleet::Spawned s = fleet::Spawn(args, {}, dir, dir + "/out");
+    std::vector<fleet::Ended> e = fleet::WaitAll({s}, 30);
+    full += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(e[0].Done);
+    ASSERT_EQ(e[0].ExitCode, 0) << ReadFile(dir + "/out");
+    ASSERT_EQ(ReadFile(record), newRecord) << "an undisturbed run must write the new form";
+  }
+  full /= 3;
+
+  std::mt19937 random(20240601);
+  std::uniform_real_distribution<double> when(0.2 * full, 1.1 * full);
+  int sawOld = 0, sawNew = 0, leftovers = 0;
+  for (int i = 0; i < kKills; ++i) {
+    WriteFile(record, oldRecord);
+    fleet::Spawned s = fleet::Spawn(args, {}, dir, dir + "/out");
+    std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
+    ::kill(s.Pid, SIGKILL);
+    ::waitpid(s.Pid, nullptr, 0);
+    std::string now = ReadFile(record);
+    if (now == oldRecord) {
+      ++sawOld;
+    } else if (now == newRecord) {
+      ++sawNew;
+    } else {
+      ADD_FAILURE() << "kill " << i << ": the record is neither the old nor the new one ("
+                    << now.size() << " bytes)";
+    }
+    // A killed save may leave its temporary file; it must never be the record.
+    for (const std::string& name : fleet::ListDir(users)) {
+      if (name != "KILLED.nws") {
+        ++leftovers;
+        ::unlink((users + "/" + name).c_str());
+      }
+    }
+  }
+  std::printf("[ fleet    ] %d kills: old record %d times, new record %d times, "
+              "%d temporary files left by killed saves (run takes %.1f ms)\n",
+              kKills, sawOld, sawNew, leftovers, full * 1000);
+  EXPECT_EQ(sawOld + sawNew, kKills);
+  // Both outcomes must occur, or the kills did not fall around the save.
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+  testing_support::RemoveTree(dir);
+}
+
+}  // namespace
