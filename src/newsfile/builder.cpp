@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "debug/error_log.h"
+#include "debug/trace.h"
 #include "newsfile/crc16.h"
 #include "newsfile/directive.h"
-#include "debug/trace.h"
 #include "newsfile/item_list.h"
 #include "newsfile/reader.h"
 #include "settings/run_settings.h"

@@ -32,8 +32,8 @@ bool OfferNewsData(NewsItem& item) {
     NewsItemList.push_back(std::move(item));
     return true;
   }
-  TRACE(10, "Skipping news item #%d, it expired (%hd) or has been given already (%hd)\n",
-            item.ID, static_cast<short>(item.Expired), static_cast<short>(answer));
+  TRACE(10, "Skipping news item #%d, it expired (%hd) or has been given already (%hd)\n", item.ID,
+        static_cast<short>(item.Expired), static_cast<short>(answer));
   return false;
 }
 

@@ -4,9 +4,9 @@
 #include "newsfile/reader.h"
 
 #include "debug/error_log.h"
+#include "debug/trace.h"
 #include "newsfile/builder.h"
 #include "newsfile/directive.h"
-#include "debug/trace.h"
 #include "newsfile/text_file.h"
 
 namespace newsfile {

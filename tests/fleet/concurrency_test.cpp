@@ -2,13 +2,12 @@
 // error log, half of them for 32 different users and half for one user. Every
 // error-log record must stay whole, every user data file must be complete, and
 // no run may hang.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "fleet/fleet_support.h"
 #include "support/process_runner.h"
@@ -77,7 +76,8 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
   for (int i = 0; i < kBadLinesPerFile; ++i) {
     std::string n = std::to_string(i);
     EXPECT_EQ(perMessage["Error: #COUNT line '#COUNT x" + n + "' has invalid format"], kRuns);
-    EXPECT_EQ(perMessage["Error: #EXPIRES line '#EXPIRES soon" + n + "' has invalid format"], kRuns);
+    EXPECT_EQ(perMessage["Error: #EXPIRES line '#EXPIRES soon" + n + "' has invalid format"],
+              kRuns);
   }
 
   // The user data files: one per user and nothing else left in the directory

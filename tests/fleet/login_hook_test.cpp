@@ -3,6 +3,7 @@
 // hang scp, cron jobs and scripts. A stand-in program records how it was started
 // and then waits for a key, as the real one does at its page prompt.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -15,8 +16,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/process_runner.h"
 
@@ -128,11 +127,12 @@ class LoginHook : public ::testing::Test {
     ::mkdir((dir_ + "/users").c_str(), 0777);
     ::mkdir((dir_ + "/log").c_str(), 0777);
     WriteFile(dir_ + "/news.txt", "#START\nHook news item\n#END\n");
-    WriteFile(dir_ + "/avistor",
-              "#!/bin/sh\n"
-              "{ [ -t 0 ] && echo tty; printf '%s\\n' \"$USER\" \"$PWD\" \"$@\"; } > \"$0.called\"\n"
-              "echo 'Hook news item'; echo 'Press any key'\n"
-              "read key\n");
+    WriteFile(
+        dir_ + "/avistor",
+        "#!/bin/sh\n"
+        "{ [ -t 0 ] && echo tty; printf '%s\\n' \"$USER\" \"$PWD\" \"$@\"; } > \"$0.called\"\n"
+        "echo 'Hook news item'; echo 'Press any key'\n"
+        "read key\n");
     ::chmod((dir_ + "/avistor").c_str(), 0755);
     env_ = {{"AVISTOR_BIN", dir_ + "/avistor"},
             {"AVISTOR_NEWS", dir_ + "/news.txt"},
@@ -201,8 +201,8 @@ TEST_F(LoginHook, NoTerminalOrNoInteractiveShellDoesNothingAndReturnsAtOnce) {
     bool interactive;
   };
   for (const char* shell : {"/bin/sh", "/bin/bash"}) {
-    for (Case c : {Case{"interactive shell, pipe on stdin", true},
-                   Case{"script, pipe on stdin", false}}) {
+    for (Case c :
+         {Case{"interactive shell, pipe on stdin", true}, Case{"script, pipe on stdin", false}}) {
       SCOPED_TRACE(std::string(shell) + ": " + c.what);
       ShellRun run = SourceWithOpenPipe(Shell(shell, c.interactive), env_);
       ASSERT_FALSE(run.TimedOut) << run.Out;
@@ -228,10 +228,10 @@ TEST_F(LoginHook, MissingPiecesOnTerminalDoNothing) {
     const char* variable;
     std::string value;
   };
-  for (const Case& c : {Case{"AVISTOR_BIN", dir_ + "/no-such-binary"},
-                        Case{"AVISTOR_NEWS", dir_ + "/no-such-news.txt"},
-                        Case{"AVISTOR_DATA", dir_ + "/no-such-dir"},
-                        Case{"AVISTOR_LOG", dir_ + "/no-such-dir"}}) {
+  for (const Case& c :
+       {Case{"AVISTOR_BIN", dir_ + "/no-such-binary"},
+        Case{"AVISTOR_NEWS", dir_ + "/no-such-news.txt"},
+        Case{"AVISTOR_DATA", dir_ + "/no-such-dir"}, Case{"AVISTOR_LOG", dir_ + "/no-such-dir"}}) {
     SCOPED_TRACE(c.variable);
     auto env = env_;
     env[c.variable] = c.value;

@@ -1,6 +1,7 @@
 // Faults during the save of the user data file: a save that cannot be done must
 // leave the old file byte for byte and say so in the error log, and a run
 // killed at any moment of its save leaves either the old file or the new one.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,8 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "fleet/fleet_support.h"
 #include "support/process_runner.h"
@@ -194,9 +193,10 @@ TEST(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
       }
     }
   }
-  std::printf("[ fleet    ] %d kills: old record %d times, new record %d times, "
-              "%d temporary files left by killed saves (run takes %.1f ms)\n",
-              kKills, sawOld, sawNew, leftovers, full * 1000);
+  std::printf(
+      "[ fleet    ] %d kills: old record %d times, new record %d times, "
+      "%d temporary files left by killed saves (run takes %.1f ms)\n",
+      kKills, sawOld, sawNew, leftovers, full * 1000);
   EXPECT_EQ(sawOld + sawNew, kKills);
   // Both outcomes must occur, or the kills did not fall around the save.
   EXPECT_GT(sawOld, 0);

@@ -1,6 +1,7 @@
 // A run on a terminal ended by SIGTERM or SIGHUP (a closed session, a shutdown)
 // while it waits at a page prompt: the terminal gets its settings back and the
 // user data file is left as it was, since the run never reached its save.
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <termios.h>
@@ -8,8 +9,6 @@
 
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/process_runner.h"
 #include "support/pty_harness.h"
@@ -24,12 +23,14 @@ struct Case {
   int signal;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // The settings a new terminal starts with, as the harness makes its terminals.
 struct termios FreshTerminalSettings() {
   int master = -1, slave = -1;
-  struct termios t{};
+  struct termios t {};
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
     ::tcgetattr(slave, &t);
     ::close(master);

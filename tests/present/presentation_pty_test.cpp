@@ -259,7 +259,8 @@ TEST_F(PtyRun, ExampleNewsFileForAFirstTimeUser) {
       << ScreenText(S);
   Send(S, " ");
   ASSERT_TRUE(Expect(S, kClear + Tty("Passwords must be changed every month."))) << ScreenText(S);
-  ASSERT_TRUE(Expect(S, Dialogue("YES,DONE", "Have you changed your password this month (Yes or Done)?")))
+  ASSERT_TRUE(
+      Expect(S, Dialogue("YES,DONE", "Have you changed your password this month (Yes or Done)?")))
       << ScreenText(S);
   Send(S, "no\r");
   ASSERT_TRUE(Expect(S, "Incorrect response - Press any key to try again!")) << ScreenText(S);

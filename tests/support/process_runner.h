@@ -14,17 +14,17 @@ struct RunOptions {
   // Environment changes: a value sets the variable, an absent optional removes it.
   std::map<std::string, std::string> SetEnv;
   std::vector<std::string> UnsetEnv;
-  std::string Program;            // empty: the built avistor
-  std::string Argv0;              // empty: the program's path
+  std::string Program;  // empty: the built avistor
+  std::string Argv0;    // empty: the program's path
   int TimeoutSeconds = 30;
-  bool AsNobody = false;          // when running as root, drop to an unprivileged user
+  bool AsNobody = false;  // when running as root, drop to an unprivileged user
   // When 0 or more: the child's RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so
   // that a write beyond it fails with EFBIG instead of killing the program.
   long long FileSizeLimit = -1;
 };
 
 struct RunResult {
-  int ExitCode = -1;   // -1 when ended by a signal or timed out
+  int ExitCode = -1;  // -1 when ended by a signal or timed out
   int Signal = 0;
   bool TimedOut = false;
   std::string Out;

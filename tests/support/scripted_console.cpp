@@ -24,7 +24,9 @@ int ScriptedConsole::ReadKeyEcho() {
   return key;
 }
 
-bool ScriptedConsole::KeyAvailable() { return !TypeAhead.empty(); }
+bool ScriptedConsole::KeyAvailable() {
+  return !TypeAhead.empty();
+}
 
 void ScriptedConsole::SleepUntilSecond(long second) {
   SleptUntil.push_back(second);

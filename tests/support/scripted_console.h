@@ -12,9 +12,9 @@
 namespace testing_support {
 
 struct ScriptedConsole : platform::Console {
-  std::deque<int> Keys;          // keys still to be read; empty means end of input
-  std::deque<int> TypeAhead;     // keys that KeyAvailable reports before Keys
-  std::string Output;            // everything written to standard output
+  std::deque<int> Keys;       // keys still to be read; empty means end of input
+  std::deque<int> TypeAhead;  // keys that KeyAvailable reports before Keys
+  std::string Output;         // everything written to standard output
   int Beeps = 0;
   long Clock = 1000;             // the seconds clock
   std::vector<long> SleptUntil;  // every SleepUntilSecond target
