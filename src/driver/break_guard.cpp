@@ -3,8 +3,6 @@
 // uses only async-signal-safe calls and reads texts prepared beforehand.
 #include "driver/break_guard.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -46,14 +44,10 @@ void CopyText(char* target, const std::string& text) {
 }  // namespace
 
 void PublishBreakGuardTexts() {
-  sigset_t breaks, saved;
-  sigemptyset(&breaks);
-  sigaddset(&breaks, SIGINT);
-  sigaddset(&breaks, SIGQUIT);
-  sigprocmask(SIG_BLOCK, &breaks, &saved);
+  platform::HoldBreakSignals();
   CopyText(GuardPrompt, settings::Settings.PromptLine);
   CopyText(GuardBlank, settings::Settings.BlankLine);
-  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  platform::ReleaseBreakSignals();
 }
 
 void BreakGuard(int /*signal*/) {

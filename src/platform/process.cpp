@@ -137,4 +137,20 @@ void SignalSafeExit(int code) {
   _exit(code);
 }
 
+namespace {
+sigset_t HeldMask;
+}  // namespace
+
+void HoldBreakSignals() {
+  sigset_t breaks;
+  sigemptyset(&breaks);
+  sigaddset(&breaks, SIGINT);
+  sigaddset(&breaks, SIGQUIT);
+  ::sigprocmask(SIG_BLOCK, &breaks, &HeldMask);
+}
+
+void ReleaseBreakSignals() {
+  ::sigprocmask(SIG_SETMASK, &HeldMask, nullptr);
+}
+
 }  // namespace platform

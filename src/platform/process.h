@@ -24,6 +24,11 @@ int SetSigHandler(int signal, void (*handler)(int signal));
 // end the process by that signal, without running anything else of the run.
 void InstallTerminationHandlers();
 
+// Holds both break signals back until ReleaseBreakSignals, so that data the
+// break guard reads can be changed without it seeing half of a change.
+void HoldBreakSignals();
+void ReleaseBreakSignals();
+
 // Async-signal-safe calls for the break guard.
 void SignalSafeWrite(const char* text);
 // Waits for one key on standard input (putting the terminal into key mode if it
