@@ -94,6 +94,50 @@ void Exit(int code) {
   std::exit(code);
 }
 
+namespace {
+
+// Ctrl-Z: the terminal gets its own settings back while the run is stopped,
+// and key mode returns when it goes on.
+void StopHandler(int) {
+  int saved = errno;
+  terminal::Suspend();
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  struct sigaction own;
+  ::sigaction(SIGTSTP, &action, &own);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(SIGTSTP);
+  // Here the run has been continued (or the stop was discarded).
+  ::sigaction(SIGTSTP, &own, nullptr);
+  terminal::Resume();
+  errno = saved;
+}
+
+void ContinueHandler(int) {
+  int saved = errno;
+  terminal::Resume();
+  errno = saved;
+}
+
+void InstallStopHandlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESTART;
+  sa.sa_handler = StopHandler;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = ContinueHandler;
+  ::sigaction(SIGCONT, &sa, nullptr);
+}
+
+}  // namespace
+
 void InstallTerminationHandlers() {
   terminal::SaveSettings();
   struct sigaction sa;
@@ -103,6 +147,7 @@ void InstallTerminationHandlers() {
   sigemptyset(&sa.sa_mask);
   for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, s);
   for (int s : {SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
+  InstallStopHandlers();
 }
 
 void SignalSafeWrite(const char* text) {

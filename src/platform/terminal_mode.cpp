@@ -20,6 +20,7 @@ int Erase = -1;
 bool SaveDone = false;
 volatile sig_atomic_t HaveTerminal = 0;
 volatile sig_atomic_t InKeyMode = 0;
+volatile sig_atomic_t KeyModeSuspended = 0;
 
 void RestoreAtExit() {
   Restore();
@@ -67,6 +68,23 @@ void Restore() {
   if (!HaveTerminal || !InKeyMode) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
   InKeyMode = 0;
+}
+
+void Suspend() {
+  if (!HaveTerminal || !InKeyMode) return;
+  KeyModeSuspended = 1;
+  Restore();
+}
+
+void Resume() {
+  if (!HaveTerminal) return;
+  // A shell may have changed the settings while the run was stopped, also when
+  // the stop could not be seen (SIGSTOP): key mode is set again in both cases.
+  if (KeyModeSuspended || InKeyMode) {
+    KeyModeSuspended = 0;
+    InKeyMode = 1;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &KeyMode);
+  }
 }
 
 }  // namespace platform::terminal

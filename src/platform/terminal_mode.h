@@ -23,4 +23,11 @@ void EnterKeyMode();
 // Puts the saved settings back if key mode was entered. Async-signal-safe.
 void Restore();
 
+// For a stop (Ctrl-Z): puts the saved settings back and remembers that key
+// mode is to return. Async-signal-safe.
+void Suspend();
+
+// After a stop: key mode again if it was on before. Async-signal-safe.
+void Resume();
+
 }  // namespace platform::terminal
