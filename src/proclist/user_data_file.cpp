@@ -100,20 +100,6 @@ std::string FormatEntries() {
   return text;
 }
 
-// The file that the save replaces: the target of a symbolic link, so that the
-// link itself survives.
-std::string ReplacedPath(const std::string& fileName) {
-  struct stat st;
-  if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-      std::string path(resolved);
-      std::free(resolved);
-      return path;
-    }
-  }
-  return fileName;
-}
-
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -128,11 +114,14 @@ mode_t NewFileMode() {
 }
 
 void SaveReplacing(const std::string& fileName) {
-  std::string target = ReplacedPath(fileName);
+  const std::string& target = fileName;
   struct stat old;
-  bool exists = ::stat(target.c_str(), &old) == 0;
+  bool exists = ::lstat(target.c_str(), &old) == 0;
   // An existing file that this user may not write is left alone: a rename
   // would otherwise replace a record that the administrator made read-only.
+  // So is anything but a regular file: in a directory that every user may
+  // write, a symbolic link planted under another user's name would otherwise
+  // make that user's run overwrite whatever file the link points to.
   if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
     ReportCannotOpenForWriting(fileName);
     return;

@@ -167,7 +167,7 @@ TEST_F(UserDataFileTest, MissingFileStartsEmptyAndIsCreated) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-TEST_F(UserDataFileTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
+TEST_F(UserDataFileTest, SaveKeepsPermissionBitsAndNeverWritesThroughALink) {
   std::string path = Load("5 1\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   proclist::PutProcessedList(path);
@@ -183,7 +183,9 @@ TEST_F(UserDataFileTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
   proclist::PutProcessedList(link);
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadFile(path), "         5      1\n         6      2\n");
+  EXPECT_EQ(ReadFile(path), "         5      1\n");
+  EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + link + "' to write data\n"),
+            std::string::npos);
 }
 
 TEST_F(UserDataFileTest, DirectoryInPlaceOfTheFile) {
