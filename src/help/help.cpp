@@ -205,6 +205,8 @@ void ShowHelp(const std::string& topic) {
   }
   // Only the first character after the help option names the topic.
   char letter = topic[0];
+  // The clear is still in the output buffer; on a terminal it must come first.
+  std::fflush(stdout);
   std::fprintf(stderr, "Looking for help on option '%c'\n\n", letter);
   if (HasOwnPart(letter)) {
     PrintHelpPart(stdout, static_cast<unsigned char>(letter));

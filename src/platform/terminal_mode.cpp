@@ -41,7 +41,9 @@ void SaveSettings() {
   // A break key must not throw away text on its way to the screen, nor keys
   // typed ahead: the break guard takes the next key like any other wait.
   KeyMode.c_lflag |= NOFLSH;
-  KeyMode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
+  // Ctrl-S and Ctrl-Q are keys like any other control key (refused with a
+  // beep), not flow control that would freeze the screen mid-run.
+  KeyMode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
   KeyMode.c_cc[VMIN] = 1;
   KeyMode.c_cc[VTIME] = 0;
   cc_t erase = Saved.c_cc[VERASE];

@@ -162,6 +162,11 @@ TEST_F(PtyRun, LineEditingOnTheTerminal) {
   ASSERT_TRUE(Expect(S, "\a")) << ScreenText(S);
   Send(S, "\x1b[A");
   ASSERT_TRUE(Expect(S, "\a")) << ScreenText(S);
+  // Ctrl-S and Ctrl-Q are refused keys too, not flow control that holds the output.
+  Send(S, "\x13");
+  ASSERT_TRUE(Expect(S, "\a", Millis(2000))) << ScreenText(S);
+  Send(S, "\x11");
+  ASSERT_TRUE(Expect(S, "\a", Millis(2000))) << ScreenText(S);
   // Had the arrow typed an H or Escape not cleared the line, "y" would be refused.
   Send(S, "y\r");
   ASSERT_TRUE(Expect(S, "y" + Tty("\n\n"))) << ScreenText(S);
