@@ -38,13 +38,7 @@ class UserDataFileTest : public NewsTest {
   }
 
   // The names in the test directory, to see that no temporary file is left.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Dir))
-      names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return testing_support::DirectoryNames(Dir); }
 };
 
 const char kBadLine[] = "Expected an Composite ID/CRC16, and Count\n";

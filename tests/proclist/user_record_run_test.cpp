@@ -61,13 +61,7 @@ class UserRecordRun : public ::testing::Test {
     return r;
   }
 
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Dir))
-      names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return testing_support::DirectoryNames(Dir); }
 
   std::string Dir;
 };

@@ -40,5 +40,7 @@ void RemoveTree(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The names of the entries of a directory, sorted.
+std::vector<std::string> DirectoryNames(const std::string& dir);
 
 }  // namespace testing_support
