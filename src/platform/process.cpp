@@ -3,10 +3,12 @@
 // out of the process puts the terminal's saved settings back.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +24,15 @@ namespace {
 // How long the break guard's key wait gives the rest of an escape sequence.
 constexpr int kSequenceTimeoutMs = 50;
 
+// The file to remove when the run is terminated; a lock-free atomic, so the
+// handler may read it.
+std::atomic<const char*> PendingRemoval{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
 // Ends the process by the signal it received, after restoring the terminal and
 // without running anything else of the run (no atexit handlers, no save).
 void TerminationHandler(int signal) {
+  if (const char* path = PendingRemoval.load()) ::unlink(path);
   terminal::Restore();
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
@@ -185,6 +193,22 @@ void SignalSafeExit(int code) {
 namespace {
 sigset_t HeldMask;
 }  // namespace
+
+void RemoveOnTermination(const char* path) {
+  PendingRemoval.store(path);
+}
+
+int CreateRemovableFile(char* pathTemplate) {
+  sigset_t endings, saved;
+  sigemptyset(&endings);
+  sigaddset(&endings, SIGTERM);
+  sigaddset(&endings, SIGHUP);
+  ::sigprocmask(SIG_BLOCK, &endings, &saved);
+  int fd = ::mkostemp(pathTemplate, O_CLOEXEC);
+  if (fd >= 0) RemoveOnTermination(pathTemplate);
+  ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+  return fd;
+}
 
 void HoldBreakSignals() {
   sigset_t breaks;

@@ -24,6 +24,17 @@ int SetSigHandler(int signal, void (*handler)(int signal));
 // end the process by that signal, without running anything else of the run.
 void InstallTerminationHandlers();
 
+// Creates a new file from `pathTemplate` (ending in "XXXXXX", replaced in
+// place as by mkostemp) and names it for removal by the SIGTERM and SIGHUP
+// handlers, with both signals held back meanwhile so that no moment is left in
+// which the file exists unnamed. Returns the descriptor, or -1.
+int CreateRemovableFile(char* pathTemplate);
+
+// Names a file that the SIGTERM and SIGHUP handlers remove before the process
+// ends (a save's temporary file); nullptr names none. The text must stay valid
+// until it is replaced or cleared.
+void RemoveOnTermination(const char* path);
+
 // Holds both break signals back until ReleaseBreakSignals, so that data the
 // break guard reads can be changed without it seeing half of a change.
 void HoldBreakSignals();

@@ -128,7 +128,8 @@ void SaveReplacing(const std::string& fileName) {
   }
 
   std::string temp = target + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  // A run ended by SIGTERM or SIGHUP during the save leaves no temporary file.
+  int fd = platform::CreateRemovableFile(temp.data());
   if (fd < 0) {
     ReportCannotOpenForWriting(fileName);
     return;
@@ -147,8 +148,10 @@ void SaveReplacing(const std::string& fileName) {
   bool written = WriteAll(fd, FormatEntries());
   written = (::fsync(fd) == 0) && written;
   written = (::close(fd) == 0) && written;
-  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  bool replaced = written && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!replaced) ::unlink(temp.c_str());
+  platform::RemoveOnTermination(nullptr);
+  if (!replaced) {
     debug::LogError("Warning: Unable to write data to file '%s'\n", fileName.c_str());
     return;
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -120,9 +121,14 @@ TEST_F(SaveFails, StickyDirectoryProtectsAnotherUsersRecord) {
   EXPECT_EQ(r.ExitCode, 0);
 }
 
-// SIGKILL at random moments of runs whose whole work is loading and saving a
-// large record: every time the file is the old one or the new one.
-TEST(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
+// SIGKILL (and SIGTERM) at random moments of runs whose whole work is loading
+// and saving a large record: every time the file is the old one or the new one.
+// A run ended by SIGTERM also removes its temporary file; one killed by
+// SIGKILL cannot.
+class SaveKilled : public ::testing::TestWithParam<int> {};
+
+TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
+  const int signal = GetParam();
   constexpr int kKills = 200;
   constexpr int kItems = 50;
   constexpr int kFiller = 30000;
@@ -174,7 +180,7 @@ TEST(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     WriteFile(record, oldRecord);
     fleet::Spawned s = fleet::Spawn(args, {}, dir, dir + "/out");
     std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
-    ::kill(s.Pid, SIGKILL);
+    ::kill(s.Pid, signal);
     ::waitpid(s.Pid, nullptr, 0);
     std::string now = ReadFile(record);
     if (now == oldRecord) {
@@ -194,14 +200,22 @@ TEST(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     }
   }
   std::printf(
-      "[ fleet    ] %d kills: old record %d times, new record %d times, "
+      "[ fleet    ] %d kills by %s: old record %d times, new record %d times, "
       "%d temporary files left by killed saves (run takes %.1f ms)\n",
-      kKills, sawOld, sawNew, leftovers, full * 1000);
+      kKills, strsignal(signal), sawOld, sawNew, leftovers, full * 1000);
   EXPECT_EQ(sawOld + sawNew, kKills);
+  if (signal != SIGKILL) {
+    EXPECT_EQ(leftovers, 0);
+  }
   // Both outcomes must occur, or the kills did not fall around the save.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
   testing_support::RemoveTree(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SaveKilled, ::testing::Values(SIGKILL, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGKILL ? "SIGKILL" : "SIGTERM");
+                         });
 
 }  // namespace
