@@ -70,6 +70,18 @@ ShellRun Finish(pid_t pid, int readFd, std::chrono::steady_clock::time_point sta
   return run;
 }
 
+// In a forked child: the shell of `shellArgs` with the environment changes.
+[[noreturn]] void ExecShell(const std::vector<std::string>& shellArgs,
+                            const std::map<std::string, std::string>& env) {
+  SetEnvironment(env);
+  std::vector<char*> argv;
+  std::vector<std::string> args = shellArgs;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  _exit(127);
+}
+
 // Sources the hook in `shellArgs` with standard input a pipe that stays open and
 // empty: a program that waited for a key there would wait until the time-out.
 ShellRun SourceWithOpenPipe(const std::vector<std::string>& shellArgs,
@@ -83,13 +95,7 @@ ShellRun SourceWithOpenPipe(const std::vector<std::string>& shellArgs,
     ::dup2(out[1], 1);
     ::dup2(out[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-    SetEnvironment(env);
-    std::vector<char*> argv;
-    std::vector<std::string> args = shellArgs;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
+    ExecShell(shellArgs, env);
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -107,13 +113,7 @@ ShellRun SourceOnTerminal(const std::vector<std::string>& shellArgs,
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
   if (pid == 0) {
-    SetEnvironment(env);
-    std::vector<char*> argv;
-    std::vector<std::string> args = shellArgs;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
+    ExecShell(shellArgs, env);
   }
   ShellRun run = Finish(pid, master, start, 30, "Press any key");
   ::close(master);
