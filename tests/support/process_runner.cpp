@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,20 +22,7 @@
 
 namespace testing_support {
 
-namespace {
-
-void DropToNobody() {
-  if (::geteuid() != 0) return;
-  struct passwd* pw = ::getpwnam("nobody");
-  uid_t uid = pw ? pw->pw_uid : 65534;
-  gid_t gid = pw ? pw->pw_gid : 65534;
-  if (::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(126);
-}
-
-}  // namespace
-
 RunResult RunProgram(const RunOptions& options) {
-  std::string program = options.Program.empty() ? AVISTOR_BINARY : options.Program;
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
@@ -46,25 +32,14 @@ RunResult RunProgram(const RunOptions& options) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    ::signal(SIGPIPE, SIG_DFL);
-    if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) _exit(127);
-    for (const auto& [name, value] : options.SetEnv) ::setenv(name.c_str(), value.c_str(), 1);
-    for (const auto& name : options.UnsetEnv) ::unsetenv(name.c_str());
+    SetUpChild(options);
     if (options.FileSizeLimit >= 0) {
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.FileSizeLimit);
       ::signal(SIGXFSZ, SIG_IGN);
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
-    if (options.AsNobody) DropToNobody();
-    std::vector<char*> argv;
-    std::string argv0 = options.Argv0.empty() ? program : options.Argv0;
-    argv.push_back(argv0.data());
-    std::vector<std::string> args = options.Args;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecProgram(options);
   }
   ::close(in[0]);
   ::close(out[1]);

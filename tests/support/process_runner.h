@@ -1,23 +1,18 @@
 // Runs the program with piped standard input and collects its output.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "support/child_setup.h"
+
 namespace testing_support {
 
-struct RunOptions {
-  std::vector<std::string> Args;  // after argument 0
-  std::string Input;              // written to standard input, which is then closed
-  std::string WorkDir;            // empty: the current directory
-  // Environment changes: a value sets the variable, an absent optional removes it.
-  std::map<std::string, std::string> SetEnv;
-  std::vector<std::string> UnsetEnv;
-  std::string Program;  // empty: the built avistor
-  std::string Argv0;    // empty: the program's path
+// The program, arguments, directory, environment and user come from
+// ChildOptions.
+struct RunOptions : ChildOptions {
+  std::string Input;  // written to standard input, which is then closed
   int TimeoutSeconds = 30;
-  bool AsNobody = false;  // when running as root, drop to an unprivileged user
   // When 0 or more: the child's RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so
   // that a write beyond it fails with EFBIG instead of killing the program.
   long long FileSizeLimit = -1;
