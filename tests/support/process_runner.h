@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "support/child_setup.h"
+// The file helpers came with this header before they had their own; tests that
+// include it for them keep working.
+#include "support/test_files.h"
 
 namespace testing_support {
 
@@ -27,15 +30,5 @@ struct RunResult {
 };
 
 RunResult RunProgram(const RunOptions& options);
-
-// A fresh empty directory under the test's temporary area, removed by the caller
-// with RemoveTree when no longer needed.
-std::string MakeTempDir();
-void RemoveTree(const std::string& path);
-void WriteFile(const std::string& path, const std::string& contents);
-std::string ReadFile(const std::string& path);
-bool FileExists(const std::string& path);
-// The names of the entries of a directory, sorted.
-std::vector<std::string> DirectoryNames(const std::string& dir);
 
 }  // namespace testing_support
