@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "fleet/fleet_support.h"
+#include "e2e/e2e_support.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -67,12 +67,12 @@ class SaveFails : public ::testing::Test {
     EXPECT_FALSE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_EQ(ReadFile(Record()), old_);
-    std::vector<std::string> names = fleet::ListDir(users_);
+    std::vector<std::string> names = e2e::ListDir(users_);
     EXPECT_EQ(names, std::vector<std::string>{"WORKER.nws"}) << "temporary file left behind";
     std::string log = ReadFile(logs_ + "/AVISTOR.log");
-    std::vector<fleet::LogRecord> records;
+    std::vector<e2e::LogRecord> records;
     std::string where;
-    ASSERT_TRUE(fleet::ParseErrorLog(log, records, where)) << where;
+    ASSERT_TRUE(e2e::ParseErrorLog(log, records, where)) << where;
     ASSERT_EQ(records.size(), 1u) << log;
     EXPECT_EQ(records[0].UserId, "WORKER");
     const std::string& m = records[0].Message;
@@ -114,7 +114,7 @@ TEST_F(SaveFails, StickyDirectoryProtectsAnotherUsersRecord) {
   // not replaced by a file of the other user's, and it is whole.
   std::string now = ReadFile(Record());
   size_t lines = 0;
-  EXPECT_TRUE(now == old_ || (fleet::IsWrittenUserDataFile(now, lines) && lines == 41)) << now;
+  EXPECT_TRUE(now == old_ || (e2e::IsWrittenUserDataFile(now, lines) && lines == 41)) << now;
   struct stat st;
   ASSERT_EQ(::stat(Record().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 0u) << "the record changed hands";
@@ -164,8 +164,8 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   for (int i = 0; i < 3; ++i) {
     WriteFile(record, oldRecord);
     auto start = std::chrono::steady_clock::now();
-    fleet::Spawned s = fleet::Spawn(args, {}, dir, dir + "/out");
-    std::vector<fleet::Ended> e = fleet::WaitAll({s}, 30);
+    e2e::Spawned s = e2e::Spawn(args, {}, dir, dir + "/out");
+    std::vector<e2e::Ended> e = e2e::WaitAll({s}, 30);
     full += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(e[0].Done);
     ASSERT_EQ(e[0].ExitCode, 0) << ReadFile(dir + "/out");
@@ -178,7 +178,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   int sawOld = 0, sawNew = 0, leftovers = 0;
   for (int i = 0; i < kKills; ++i) {
     WriteFile(record, oldRecord);
-    fleet::Spawned s = fleet::Spawn(args, {}, dir, dir + "/out");
+    e2e::Spawned s = e2e::Spawn(args, {}, dir, dir + "/out");
     std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
     ::kill(s.Pid, signal);
     ::waitpid(s.Pid, nullptr, 0);
@@ -192,7 +192,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
                     << now.size() << " bytes)";
     }
     // A killed save may leave its temporary file; it must never be the record.
-    for (const std::string& name : fleet::ListDir(users)) {
+    for (const std::string& name : e2e::ListDir(users)) {
       if (name != "KILLED.nws") {
         ++leftovers;
         ::unlink((users + "/" + name).c_str());
@@ -200,7 +200,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     }
   }
   std::printf(
-      "[ fleet    ] %d kills by %s: old record %d times, new record %d times, "
+      "[ e2e      ] %d kills by %s: old record %d times, new record %d times, "
       "%d temporary files left by killed saves (run takes %.1f ms)\n",
       kKills, strsignal(signal), sawOld, sawNew, leftovers, full * 1000);
   EXPECT_EQ(sawOld + sawNew, kKills);

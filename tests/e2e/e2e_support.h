@@ -1,4 +1,4 @@
-// Helpers of the fleet tests: start many runs of the program at once without
+// Helpers of the end-to-end tests: start many runs of the program at once without
 // waiting for each, and read back the shared files they leave.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace fleet {
+namespace e2e {
 
 struct Spawned {
   pid_t Pid = -1;
@@ -49,4 +49,4 @@ bool ParseErrorLog(const std::string& log, std::vector<LogRecord>& records, std:
 // and the file ends with a line end; `lines` gets the number of lines.
 bool IsWrittenUserDataFile(const std::string& contents, size_t& lines);
 
-}  // namespace fleet
+}  // namespace e2e

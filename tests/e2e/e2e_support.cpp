@@ -1,5 +1,5 @@
-// Spawning, waiting and file checks shared by the fleet tests.
-#include "fleet/fleet_support.h"
+// Spawning, waiting and file checks shared by the end-to-end tests.
+#include "e2e/e2e_support.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace fleet {
+namespace e2e {
 
 Spawned Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
               const std::string& workDir, const std::string& outFile) {
@@ -163,4 +163,4 @@ bool IsWrittenUserDataFile(const std::string& contents, size_t& lines) {
   return true;
 }
 
-}  // namespace fleet
+}  // namespace e2e
