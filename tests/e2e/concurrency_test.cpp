@@ -40,15 +40,18 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
   ::mkdir(logs.c_str(), 01777);
   WriteNewsFiles(dir);
 
-  std::vector<e2e::Spawned> runs;
+  std::vector<testing_support::Spawned> runs;
   std::vector<std::string> userOf;
   for (int i = 0; i < kRuns; ++i) {
     std::string user = i % 2 == 0 ? "user" + std::to_string(i / 2) : "shared";
     userOf.push_back(user);
-    runs.push_back(e2e::Spawn({"/D" + users, "/L" + logs, "news1.txt", "news2.txt"},
-                              {{"USER", user}}, dir, dir + "/out" + std::to_string(i)));
+    testing_support::ChildOptions o;
+    o.Args = {"/D" + users, "/L" + logs, "news1.txt", "news2.txt"};
+    o.SetEnv = {{"USER", user}};
+    o.WorkDir = dir;
+    runs.push_back(testing_support::Spawn(o, dir + "/out" + std::to_string(i)));
   }
-  std::vector<e2e::Ended> ended = e2e::WaitAll(runs, 90);
+  std::vector<testing_support::Ended> ended = testing_support::WaitAll(runs, 90);
 
   for (int i = 0; i < kRuns; ++i) {
     SCOPED_TRACE("run " + std::to_string(i) + " for " + userOf[i]);
@@ -83,7 +86,7 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
   // The user data files: one per user and nothing else left in the directory
   // (no temporary files), each complete, in the written form, and all alike,
   // since every user was shown the same three items once.
-  std::vector<std::string> names = e2e::ListDir(users);
+  std::vector<std::string> names = testing_support::DirectoryNames(users);
   std::vector<std::string> expected = {"shared.nws"};
   for (int u = 0; u < kRuns / 2; ++u) expected.push_back("user" + std::to_string(u) + ".nws");
   std::sort(expected.begin(), expected.end());

@@ -67,7 +67,7 @@ class SaveFails : public ::testing::Test {
     EXPECT_FALSE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_EQ(ReadFile(Record()), old_);
-    std::vector<std::string> names = e2e::ListDir(users_);
+    std::vector<std::string> names = testing_support::DirectoryNames(users_);
     EXPECT_EQ(names, std::vector<std::string>{"WORKER.nws"}) << "temporary file left behind";
     std::string log = ReadFile(logs_ + "/AVISTOR.log");
     std::vector<e2e::LogRecord> records;
@@ -157,15 +157,17 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     newRecord += line;
   }
   WriteFile(dir + "/news.txt", news);
-  const std::vector<std::string> args = {"/UKILLED", "/D" + users, "/L" + dir, "news.txt"};
+  testing_support::ChildOptions run;
+  run.Args = {"/UKILLED", "/D" + users, "/L" + dir, "news.txt"};
+  run.WorkDir = dir;
 
   // How long an undisturbed run takes, and that it writes exactly newRecord.
   double full = 0;
   for (int i = 0; i < 3; ++i) {
     WriteFile(record, oldRecord);
     auto start = std::chrono::steady_clock::now();
-    e2e::Spawned s = e2e::Spawn(args, {}, dir, dir + "/out");
-    std::vector<e2e::Ended> e = e2e::WaitAll({s}, 30);
+    testing_support::Spawned s = testing_support::Spawn(run, dir + "/out");
+    std::vector<testing_support::Ended> e = testing_support::WaitAll({s}, 30);
     full += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(e[0].Done);
     ASSERT_EQ(e[0].ExitCode, 0) << ReadFile(dir + "/out");
@@ -178,7 +180,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   int sawOld = 0, sawNew = 0, leftovers = 0;
   for (int i = 0; i < kKills; ++i) {
     WriteFile(record, oldRecord);
-    e2e::Spawned s = e2e::Spawn(args, {}, dir, dir + "/out");
+    testing_support::Spawned s = testing_support::Spawn(run, dir + "/out");
     std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
     ::kill(s.Pid, signal);
     ::waitpid(s.Pid, nullptr, 0);
@@ -192,7 +194,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
                     << now.size() << " bytes)";
     }
     // A killed save may leave its temporary file; it must never be the record.
-    for (const std::string& name : e2e::ListDir(users)) {
+    for (const std::string& name : testing_support::DirectoryNames(users)) {
       if (name != "KILLED.nws") {
         ++leftovers;
         ::unlink((users + "/" + name).c_str());

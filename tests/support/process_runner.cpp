@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
@@ -98,6 +99,50 @@ RunResult RunProgram(const RunOptions& options) {
   if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
   return result;
+}
+
+Spawned Spawn(const ChildOptions& options, const std::string& outFile) {
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0) _exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::close(in);
+    ::close(out);
+    SetUpChild(options);
+    ExecProgram(options);
+  }
+  return Spawned{pid, outFile};
+}
+
+std::vector<Ended> WaitAll(const std::vector<Spawned>& runs, double seconds) {
+  std::vector<Ended> ended(runs.size());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  size_t left = runs.size();
+  while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+    bool reaped = false;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (ended[i].Done) continue;
+      int status = 0;
+      if (::waitpid(runs[i].Pid, &status, WNOHANG) != runs[i].Pid) continue;
+      ended[i].Done = true;
+      if (WIFEXITED(status)) ended[i].ExitCode = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) ended[i].Signal = WTERMSIG(status);
+      --left;
+      reaped = true;
+    }
+    if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (ended[i].Done) continue;
+    ::kill(runs[i].Pid, SIGKILL);
+    ::waitpid(runs[i].Pid, nullptr, 0);
+  }
+  return ended;
 }
 
 }  // namespace testing_support

@@ -1,5 +1,8 @@
-// Runs the program with piped standard input and collects its output.
+// Runs the program with piped standard input and collects its output, or
+// starts many runs at once and waits for them together.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -30,5 +33,25 @@ struct RunResult {
 };
 
 RunResult RunProgram(const RunOptions& options);
+
+// A run started without waiting for it.
+struct Spawned {
+  pid_t Pid = -1;
+  std::string OutFile;  // standard output and standard error of the run
+};
+
+// Starts the program of `options` with standard input from /dev/null (end of
+// input counts as a key at page waits) and standard output and error into
+// `outFile`.
+Spawned Spawn(const ChildOptions& options, const std::string& outFile);
+
+struct Ended {
+  bool Done = false;  // false: still running at the deadline, then killed
+  int ExitCode = -1;
+  int Signal = 0;
+};
+
+// Waits for every run until `seconds` have passed; kills the ones still running.
+std::vector<Ended> WaitAll(const std::vector<Spawned>& runs, double seconds);
 
 }  // namespace testing_support
