@@ -45,10 +45,18 @@ RunResult RunProgram(const RunOptions& options) {
   RunResult result;
   size_t written = 0;
   int inFd = in[1];
-  if (options.Input.empty()) {
-    ::close(inFd);
+  // With KeepInputOpen the written input moves here and stays open until the
+  // program has ended.
+  int heldFd = -1;
+  auto inputDone = [&] {
+    if (options.KeepInputOpen) {
+      heldFd = inFd;
+    } else {
+      ::close(inFd);
+    }
     inFd = -1;
-  }
+  };
+  if (options.Input.empty()) inputDone();
   int outFd = out[0], errFd = err[0];
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
   while (outFd >= 0 || errFd >= 0) {
@@ -73,10 +81,7 @@ RunResult RunProgram(const RunOptions& options) {
       if (fd == inFd) {
         ssize_t w = ::write(fd, options.Input.data() + written, options.Input.size() - written);
         if (w > 0) written += static_cast<size_t>(w);
-        if (w < 0 || written == options.Input.size()) {
-          ::close(inFd);
-          inFd = -1;
-        }
+        if (w < 0 || written == options.Input.size()) inputDone();
         continue;
       }
       char buf[65536];
@@ -90,7 +95,7 @@ RunResult RunProgram(const RunOptions& options) {
       (fd == outFd ? result.Out : result.Err).append(buf, static_cast<size_t>(r));
     }
   }
-  for (int fd : {inFd, outFd, errFd}) {
+  for (int fd : {inFd, heldFd, outFd, errFd}) {
     if (fd >= 0) ::close(fd);
   }
   int status = 0;

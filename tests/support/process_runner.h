@@ -18,6 +18,10 @@ namespace testing_support {
 // ChildOptions.
 struct RunOptions : ChildOptions {
   std::string Input;  // written to standard input, which is then closed
+  // Standard input stays open (and empty after Input) until the program's
+  // output ends, so that a program that waits for a key there waits until the
+  // time-out instead of seeing the end of its input.
+  bool KeepInputOpen = false;
   int TimeoutSeconds = 30;
   // When 0 or more: the child's RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so
   // that a write beyond it fails with EFBIG instead of killing the program.
