@@ -11,6 +11,7 @@
 
 #include "e2e/e2e_support.h"
 #include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ void WriteNewsFiles(const std::string& dir) {
 }
 
 TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
-  const std::string dir = testing_support::MakeTempDir();
+  testing_support::TempDir temp;
+  const std::string& dir = temp.Path();
   const std::string users = dir + "/users", logs = dir + "/log";
   ::mkdir(users.c_str(), 01777);
   ::mkdir(logs.c_str(), 01777);
@@ -100,7 +102,6 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
     EXPECT_EQ(lines, 3u);
     EXPECT_EQ(contents, reference);
   }
-  testing_support::RemoveTree(dir);
 }
 
 }  // namespace

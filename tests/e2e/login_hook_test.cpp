@@ -13,6 +13,7 @@
 
 #include "support/process_runner.h"
 #include "support/pty_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ struct ShellRun {
   std::string Out;
 };
 
-// Runs the shell command `shellArgs` (its path first) with the environment
-// changes.
+// Sets `options` to run the shell command `shellArgs` (the shell's path first)
+// with the environment changes.
 void SetShell(testing_support::ChildOptions& options, const std::vector<std::string>& shellArgs,
               const std::map<std::string, std::string>& env) {
   options.Program = shellArgs.at(0);
@@ -86,7 +87,6 @@ ShellRun SourceOnTerminal(const std::vector<std::string>& shellArgs,
 class LoginHook : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing_support::MakeTempDir();
     ::mkdir((dir_ + "/users").c_str(), 0777);
     ::mkdir((dir_ + "/log").c_str(), 0777);
     WriteFile(dir_ + "/news.txt", "#START\nHook news item\n#END\n");
@@ -103,7 +103,6 @@ class LoginHook : public ::testing::Test {
             {"AVISTOR_LOG", dir_ + "/log"},
             {"USER", "hookuser"}};
   }
-  void TearDown() override { testing_support::RemoveTree(dir_); }
 
   std::vector<std::string> Shell(const std::string& shell, bool interactive) const {
     std::vector<std::string> args = {shell};
@@ -116,7 +115,8 @@ class LoginHook : public ::testing::Test {
   // user, the working directory, the arguments; one a line.
   std::string Record() const { return dir_ + "/avistor.called"; }
 
-  std::string dir_;
+  testing_support::TempDir temp_;
+  const std::string dir_ = temp_.Path();
   std::map<std::string, std::string> env_;
 };
 

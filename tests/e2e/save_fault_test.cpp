@@ -16,6 +16,7 @@
 
 #include "e2e/e2e_support.h"
 #include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ std::string OldRecord(int entries) {
 class SaveFails : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing_support::MakeTempDir();
     users_ = dir_ + "/users";
     logs_ = dir_ + "/log";
     ::mkdir(users_.c_str(), 0777);
@@ -52,10 +52,8 @@ class SaveFails : public ::testing::Test {
     old_ = OldRecord(40);
     WriteFile(Record(), old_);
   }
-  void TearDown() override {
-    ::chmod(users_.c_str(), 0777);
-    testing_support::RemoveTree(dir_);
-  }
+  // Opens the directory a test closed, before the temporary directory goes.
+  void TearDown() override { ::chmod(users_.c_str(), 0777); }
   std::string Record() const { return users_ + "/WORKER.nws"; }
   RunOptions Options() const {
     RunOptions o;
@@ -82,7 +80,9 @@ class SaveFails : public ::testing::Test {
     EXPECT_NE(m.find(users_), std::string::npos) << m;
   }
 
-  std::string dir_, users_, logs_, old_;
+  testing_support::TempDir temp_;
+  const std::string dir_ = temp_.Path();
+  std::string users_, logs_, old_;
 };
 
 // The new file would be larger than the file-size limit; the old one is not.
@@ -132,7 +132,8 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   constexpr int kKills = 200;
   constexpr int kItems = 50;
   constexpr int kFiller = 30000;
-  const std::string dir = testing_support::MakeTempDir();
+  testing_support::TempDir temp;
+  const std::string& dir = temp.Path();
   const std::string users = dir + "/users";
   ::mkdir(users.c_str(), 0777);
   const std::string record = users + "/KILLED.nws";
@@ -212,7 +213,6 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   // Both outcomes must occur, or the kills did not fall around the save.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
-  testing_support::RemoveTree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SaveKilled, ::testing::Values(SIGKILL, SIGTERM),
