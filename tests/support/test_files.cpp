@@ -1,6 +1,7 @@
-// Temporary directories and whole-file helpers.
+// Temporary directories, whole-file helpers and the test data reader.
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -55,6 +56,18 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string TestData(const std::string& name) {
+  const std::string path = std::string(AVISTOR_TEST_DATA) + "/" + name;
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    ADD_FAILURE() << "cannot read test data file " << path;
+    return "";
+  }
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 }  // namespace testing_support

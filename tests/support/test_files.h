@@ -1,5 +1,5 @@
 // Files for tests: a temporary directory that removes itself, whole-file reads
-// and writes, directory listings.
+// and writes, directory listings and the texts kept under tests/data/.
 #pragma once
 
 #include <string>
@@ -33,5 +33,9 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // The names of the entries of a directory, sorted, without "." and "..".
 std::vector<std::string> DirectoryNames(const std::string& dir);
+
+// The bytes of the file `name` under tests/data/, as they are (no line end is
+// added or taken away). A missing file is a test failure and gives "".
+std::string TestData(const std::string& name);
 
 }  // namespace testing_support
