@@ -10,6 +10,7 @@
 
 #include "support/process_runner.h"
 #include "support/test_files.h"
+#include "support/text.h"
 
 namespace help_testing {
 
@@ -62,11 +63,7 @@ inline const std::string& ClearSequence() {
   return clear;
 }
 
-inline size_t CountOf(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testing_support::CountOf;
 
 inline std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
