@@ -3,6 +3,7 @@
 // PrintHelpPart so that the manual can reuse the option texts for its pages.
 #include "help/help.h"
 
+#include "avistor_version.h"
 #include "help/manual.h"
 #include "present/presentation.h"
 #include "settings/run_settings.h"
@@ -11,36 +12,13 @@ namespace help {
 
 namespace {
 
-constexpr double kVersion = 1.11;
-
-// The build stamp in the forms "Dec 01 1991" and "17:35:19". The build passes
-// both in; a compiler run without them falls back on the compiler's own date,
-// whose day is padded with a blank and is therefore padded with a zero here.
-#if defined(AVISTOR_BUILD_DATE) && defined(AVISTOR_BUILD_TIME)
-std::string BuildDate() {
-  return AVISTOR_BUILD_DATE;
-}
-const char* BuildTime() {
-  return AVISTOR_BUILD_TIME;
-}
-#else
-std::string BuildDate() {
-  std::string date = __DATE__;
-  if (date.size() > 4 && date[4] == ' ') date[4] = '0';
-  return date;
-}
-const char* BuildTime() {
-  return __TIME__;
-}
-#endif
-
 void WriteDefault(std::FILE* stream, const std::string& value) {
   std::fprintf(stream, "     Default: '%s'\n", value.c_str());
 }
 
-void WriteUsage(std::FILE* stream) {
+void WriteUsage(std::FILE* stream, const settings::RunSettings& run) {
   std::fprintf(stream, "Usage: %s [/?BDEFIKLPRSU] <filespec> [,<filespec>]\n",
-               settings::Settings.ProgramName.c_str());
+               run.ProgramName.c_str());
   std::fputs(
       "     ?  - Show this help screen\n"
       "     ?? - Show general help screen\n"
@@ -60,13 +38,13 @@ void WriteUsage(std::FILE* stream) {
 
 void WriteVersion(std::FILE* stream) {
   std::fputs("\n", stream);
-  std::fprintf(stream, "Version    : %4.2f\n", kVersion);
-  std::fprintf(stream, "Compiled   : %s, %s\n", BuildDate().c_str(), BuildTime());
+  std::fprintf(stream, "Version    : %4.2f\n", version::kVersion);
+  std::fprintf(stream, "Compiled   : %s, %s\n", version::kBuildDate, version::kBuildTime);
   std::fputs("\n", stream);
 }
 
 // The general help; on the screen it pauses, clears and offers the manual.
-void WriteGeneralHelp(std::FILE* stream) {
+void WriteGeneralHelp(std::FILE* stream, const settings::RunSettings& run) {
   std::fputs(
       "Provides general or specific help for system\n"
       "   Use /? for general help\n"
@@ -75,14 +53,13 @@ void WriteGeneralHelp(std::FILE* stream) {
       stream);
   if (stream != stdout) return;
   PressAnyKey(stream);
-  present::ClearScreen();
+  present::ClearScreen(run);
   std::fputs("\n\n\n", stream);
-  OfferUsersManual();
+  OfferUsersManual(run);
 }
 
 // One option's text; false when the letter has none.
-bool WriteOptionPart(std::FILE* stream, short letter) {
-  const settings::RunSettings& s = settings::Settings;
+bool WriteOptionPart(std::FILE* stream, short letter, const settings::RunSettings& s) {
   switch (letter) {
     case 'B':
       std::fputs(
@@ -196,11 +173,11 @@ bool HasOwnPart(char topic) {
 
 }  // namespace
 
-void ShowHelp(const std::string& topic) {
-  present::ClearScreen();
+void ShowHelp(const std::string& topic, const settings::RunSettings& run) {
+  present::ClearScreen(run);
   if (topic.empty()) {
-    PrintHelpPart(stdout, kVersionPart);
-    PrintHelpPart(stdout, kUsagePart);
+    PrintHelpPart(stdout, kVersionPart, run);
+    PrintHelpPart(stdout, kUsagePart, run);
     return;
   }
   // Only the first character after the help option names the topic.
@@ -209,27 +186,27 @@ void ShowHelp(const std::string& topic) {
   std::fflush(stdout);
   std::fprintf(stderr, "Looking for help on option '%c'\n\n", letter);
   if (HasOwnPart(letter)) {
-    PrintHelpPart(stdout, static_cast<unsigned char>(letter));
+    PrintHelpPart(stdout, static_cast<unsigned char>(letter), run);
     return;
   }
   std::fprintf(stdout, "Sorry, No specific help is available for option '%c'\n\n", letter);
-  PrintHelpPart(stdout, kUsagePart);
+  PrintHelpPart(stdout, kUsagePart, run);
 }
 
-void PrintHelpPart(std::FILE* stream, short part) {
+void PrintHelpPart(std::FILE* stream, short part, const settings::RunSettings& run) {
   switch (part) {
     case kUsagePart:
-      WriteUsage(stream);
+      WriteUsage(stream, run);
       return;
     case kVersionPart:
       WriteVersion(stream);
       return;
     case '?':
     case 'H':
-      WriteGeneralHelp(stream);
+      WriteGeneralHelp(stream, run);
       return;
     default:
-      if (!WriteOptionPart(stream, part)) {
+      if (!WriteOptionPart(stream, part, run)) {
         std::fprintf(stream, "Sorry, No information for text part %hd\n\n", part);
       }
   }
