@@ -9,13 +9,11 @@
 #include "debug/error_log.h"
 #include "debug/trace.h"
 #include "driver/break_guard.h"
+#include "settings/options.h"
 
 namespace driver {
 
 namespace {
-
-constexpr size_t kTextStorage = 256;  // settings: up to 255 characters
-constexpr size_t kPathStorage = 260;  // directories: up to 259 characters
 
 // Stores `value` in `target` when it fits its storage; otherwise reports the
 // warning with `label` and keeps the old value.
@@ -78,58 +76,36 @@ ArgumentResult ScanArgument(const char* arg, settings::RunSettings& s, StartupVa
   }
   // An empty argument, or a prefix without a letter, is no option at all.
   if (work.size() < 2) return ArgumentResult{ArgumentKind::kInvalid, {}};
+  if (work[1] == '?' || work[1] == 'H') return ArgumentResult{ArgumentKind::kHelp, work.substr(2)};
+  const settings::Option* option = settings::FindOption(work[1]);
+  if (option == nullptr) return ArgumentResult{ArgumentKind::kInvalid, {}};
   std::string value = std::string(arg).substr(2);
-  switch (work[1]) {
-    case '?':
-    case 'H':
-      return ArgumentResult{ArgumentKind::kHelp, work.substr(2)};
-    case 'B':
+  switch (option->Action) {
+    case settings::OptionAction::kBatch:
       s.IgnoreProcessed = 1;
       s.AcknowledgeRequired = 0;
       break;
-    case 'D':
-      StoreValue(s, startup.UserDataDirectory, value, kPathStorage,
-                 "Warning: File name specified for %s is too long\n", "User Data");
-      break;
-    case 'E':
-      StoreValue(s, s.UserIdVariable, base::UpperAscii(value), kTextStorage,
-                 "Warning: Environment variable name specified for %s is too long\n",
-                 "User Environment");
-      break;
-    case 'I':
+    case settings::OptionAction::kIgnore:
       s.IgnoreProcessed = 1;
       break;
-    case 'K':
-      StoreValue(s, s.UniversalResponse, value, kTextStorage,
-                 "Warning: Data specified for %s is too long\n", "Universal Response (/K)");
+    case settings::OptionAction::kText:
+      StoreValue(s, s.*option->Text, value, option->Storage, option->Warning, option->Label);
       break;
-    case 'L':
-      StoreValue(s, startup.ErrorLogDirectory, value, kPathStorage,
-                 "Warning: File name specified for %s is too long\n", "Error Log");
+    case settings::OptionAction::kUpperText:
+      StoreValue(s, s.*option->Text, base::UpperAscii(value), option->Storage, option->Warning,
+                 option->Label);
       break;
-    case 'P':
-      StoreValue(s, s.PromptLine, value, kTextStorage,
-                 "Warning: Data specified for %s is too long\n", "Prompt Line (/P)");
-      PublishBreakGuardTexts(s);
+    case settings::OptionAction::kPath:
+      StoreValue(s, startup.*option->Path, value, option->Storage, option->Warning, option->Label);
       break;
-    case 'R':
-      StoreValue(s, s.PromptResponse, value, kTextStorage,
-                 "Warning: Data specified for %s is too long\n", "Prompt Response (/R)");
-      break;
-    case 'S':
+    case settings::OptionAction::kNumber:
       if (!ConvertUnsignedShort(work.substr(2), s.MaxUserIdLength)) {
         s.MaxUserIdLength = 8;
-        debug::LogError(s, "Warning: Value specified for %s is too long\n",
-                        "Max User ID Length (/S)");
+        debug::LogError(s, option->Warning, option->Label);
       }
       break;
-    case 'U':
-      StoreValue(s, s.UserId, base::UpperAscii(value), kTextStorage,
-                 "Warning: User ID specified for %s is too long\n", "User ID");
-      break;
-    default:
-      return ArgumentResult{ArgumentKind::kInvalid, {}};
   }
+  if (option->PublishesGuardTexts) PublishBreakGuardTexts(s);
   return ArgumentResult{ArgumentKind::kOption, {}};
 }
 

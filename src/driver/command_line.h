@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "settings/options.h"
 #include "settings/run_settings.h"
 
 namespace driver {
 
-// Values that only the run sequence uses.
-struct StartupValues {
-  std::vector<std::string> NewsFileNames;
-  std::string UserDataDirectory;
-  std::string ErrorLogDirectory;
-};
+using settings::StartupValues;
 
 enum class ArgumentKind { kFileName, kOption, kHelp, kInvalid };
 

@@ -11,6 +11,7 @@
 #include "help/help.h"
 #include "platform/console.h"
 #include "present/presentation.h"
+#include "settings/options.h"
 #include "settings/run_settings.h"
 
 namespace help {
@@ -256,34 +257,15 @@ void PageEnhancements(std::FILE* stream, const settings::RunSettings& /*run*/) {
   std::fputs("\n", stream);
 }
 
-// One page: its own writer, or an option letter whose help text is the page.
-struct Page {
-  void (*Write)(std::FILE*, const settings::RunSettings&);
-  char Option;
-};
+using PageWriter = void (*)(std::FILE*, const settings::RunSettings&);
 
-constexpr Page kPages[] = {
-    {PageOverview, 0},
-    {PageNotes, 0},
-    {PageFileCommands, 0},
-    {PageIdDirectives, 0},
-    {PageBoundaryDirectives, 0},
-    {PageDialogueDirectives, 0},
-    {PageExample, 0},
-    {PageUserData, 0},
-    {PageErrorLog, 0},
-    {PageCommandLine, 0},
-    {nullptr, 'B'},
-    {nullptr, 'D'},
-    {nullptr, 'E'},
-    {nullptr, 'I'},
-    {nullptr, 'L'},
-    {nullptr, 'P'},
-    {nullptr, 'R'},
-    {nullptr, 'S'},
-    {nullptr, 'U'},
-    {PageEnhancements, 0},
+// The pages before the option pages, which are the help parts of the options
+// that the option table marks for the manual, and the pages after them.
+constexpr PageWriter kPagesBefore[] = {
+    PageOverview,           PageNotes,   PageFileCommands, PageIdDirectives, PageBoundaryDirectives,
+    PageDialogueDirectives, PageExample, PageUserData,     PageErrorLog,     PageCommandLine,
 };
+constexpr PageWriter kPagesAfter[] = {PageEnhancements};
 
 }  // namespace
 
@@ -299,17 +281,25 @@ void PrintUsersManual(std::FILE* stream, const settings::RunSettings& run) {
   const bool onScreen = stream == stdout;
   if (onScreen) present::ClearScreen(run);
   bool firstPage = true;
-  for (const Page& page : kPages) {
+  auto startPage = [&] {
     if (!firstPage && onScreen) {
       PressAnyKey(stream);
       present::ClearScreen(run);
     }
     firstPage = false;
-    if (page.Write != nullptr) {
-      page.Write(stream, run);
-    } else {
-      PrintHelpPart(stream, page.Option, run);
-    }
+  };
+  for (PageWriter write : kPagesBefore) {
+    startPage();
+    write(stream, run);
+  }
+  for (const settings::Option& option : settings::kOptions) {
+    if (!option.InManual) continue;
+    startPage();
+    PrintHelpPart(stream, static_cast<unsigned char>(option.Letter), run);
+  }
+  for (PageWriter write : kPagesAfter) {
+    startPage();
+    write(stream, run);
   }
   std::fflush(stream);
 }

@@ -35,7 +35,7 @@ struct CidIndex {
 // front.
 struct Record {
   bool HasStorage = false;
-  std::vector<ProcessedEntry> Entries;  // Used is Entries.size()
+  std::vector<ProcessedEntry> Entries;  // in storing order; its size is the used count
   int Capacity = 0;                     // traced, grown in steps of 10
   bool Changed = false;
   CidIndex FirstIndex;  // kept in step with every store

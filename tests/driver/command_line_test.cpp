@@ -19,6 +19,8 @@ class ScanArgumentTest : public ::testing::Test {
     return driver::ScanArgument(arg, Settings, Startup);
   }
   void SetUp() override {
+    Settings = settings::RunSettings{};
+    Startup = driver::StartupValues{};
     // Warnings go to a log so that they are recorded without a key wait.
     Settings.ErrorLogFileName = "/dev/null";
   }
