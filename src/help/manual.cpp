@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "help/help.h"
 #include "platform/console.h"
+#include "present/line_input.h"
 #include "present/presentation.h"
 #include "settings/options.h"
 #include "settings/run_settings.h"
@@ -272,9 +273,8 @@ constexpr PageWriter kPagesAfter[] = {PageEnhancements};
 void PressAnyKey(std::FILE* stream) {
   std::fputs("\nPress any key!\n", stream);
   std::fflush(stream);
-  int key = platform::TheConsole().ReadKey();
-  // A key without a character arrives as two codes; take both as one press.
-  if (key == 0 || key == 224) platform::TheConsole().ReadKey();
+  // A key without a character arrives as two codes; both are one press.
+  present::WaitForKey();
 }
 
 void PrintUsersManual(std::FILE* stream, const settings::RunSettings& run) {
