@@ -3,7 +3,7 @@
 // at a time (slicing-by-8): still one look-up per byte, but the eight of a
 // step do not wait for each other, and the result is the same bit for bit.
 // Where the processor has carry-less multiplication, the folding in
-// crc16_fold.cpp takes over and uses these tables for the last bytes.
+// crc16_fold.cpp takes over for all but the shortest inputs.
 #include "newsfile/crc16.h"
 
 #include <array>

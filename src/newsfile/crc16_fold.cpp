@@ -3,8 +3,10 @@
 // Using PCLMULQDQ": the data are taken 16 bytes at a time as polynomials over
 // GF(2), four blocks in flight at once, and each running block is moved over
 // the data that follow it by multiplying with x^n mod P instead of shifting.
-// The 128-bit remainder is brought down to 16 bits by two more folds and a
-// Barrett reduction; bytes after the last whole block go through the tables.
+// Bytes after the last whole block are taken into the running block with
+// byte shuffles, and the 128-bit remainder is brought down to 16 bits by two
+// more folds and a Barrett reduction. Inputs shorter than one block go
+// through the tables.
 //
 // The CRC of data D (n bytes) from a register s is (s * x^8n + D * x^16) mod P,
 // with P = x^16 + x^12 + x^5 + 1 and the first byte's top bit the highest
@@ -65,6 +67,27 @@ AVISTOR_CRC_TARGET inline __m128i LoadBlock(const unsigned char* p) {
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
 }
 
+// Byte shuffle masks: 16 bytes from offset 16 - r shift a register up by r
+// bytes (r bytes of 0x80 at the bottom, which clear them); from offset 32 - r
+// they bring the top r bytes down to the bottom.
+alignas(16) constexpr unsigned char kShiftMasks[48] = {
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+// acc * x^(8*r) + tail for the last r (1 to 15) bytes, which end at `end`
+// and are preceded by at least 16 - r bytes that acc already holds: the top r
+// bytes of acc are folded over one block, onto acc moved up by r bytes with
+// the tail in its low bytes.
+AVISTOR_CRC_TARGET inline __m128i FoldTail(__m128i acc, const unsigned char* end, std::size_t r,
+                                           __m128i by16) {
+  const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShiftMasks + 16 - r));
+  const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShiftMasks + 32 - r));
+  __m128i high = _mm_shuffle_epi8(acc, down);
+  __m128i low = _mm_blendv_epi8(_mm_shuffle_epi8(acc, up), LoadBlock(end - 16), up);
+  return Fold(high, by16, low);
+}
+
 // (acc * x^16) mod P for a 128-bit acc.
 AVISTOR_CRC_TARGET inline std::uint16_t Reduce(__m128i acc) {
   // acc_high * x^80 + acc_low * x^16, with x^80 replaced by its remainder: 80 bits.
@@ -96,8 +119,7 @@ bool Crc16FoldingAvailable() {
 
 AVISTOR_CRC_TARGET std::uint16_t Crc16ByFolding(const unsigned char* data, std::size_t length,
                                                 std::uint16_t crc) {
-  // Below two blocks the tables are as fast as the reduction alone.
-  if (length < 32) return Crc16ByTables(data, length, crc);
+  if (length < 16) return Crc16ByTables(data, length, crc);
   const unsigned char* p = data;
   std::size_t rest = length;
   // The register meets the first two bytes of the data.
@@ -129,7 +151,8 @@ AVISTOR_CRC_TARGET std::uint16_t Crc16ByFolding(const unsigned char* data, std::
   const __m128i by16 = _mm_set_epi64x(static_cast<long long>(XPowerModP(8 * 16 + 64)),
                                       static_cast<long long>(XPowerModP(8 * 16)));
   for (; rest >= 16; p += 16, rest -= 16) acc = Fold(acc, by16, LoadBlock(p));
-  return Crc16ByTables(p, rest, Reduce(acc));
+  if (rest > 0) acc = FoldTail(acc, p + rest, rest, by16);
+  return Reduce(acc);
 }
 
 #else
