@@ -52,7 +52,7 @@ int main() {
   bool folding = newsfile::Crc16FoldingAvailable();
 
   std::uint16_t sink = 0;
-  std::printf("| CRC-16 over 10 MB | tables (ms) | folding (ms) | tables / folding |\n");
+  std::printf("\n| CRC-16 over 10 MB | tables (ms) | folding (ms) | tables / folding |\n");
   std::printf("|---|---:|---:|---:|\n");
   std::vector<std::size_t> mixed(4096);
   for (std::size_t& m : mixed) m = 1 + random() % 80;
