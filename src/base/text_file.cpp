@@ -75,6 +75,11 @@ void CloseTextFile(TextFile& file) {
   file.NoMoreInput = true;
 }
 
+std::string_view PeekBuffered(TextFile& file) {
+  Refill(file);
+  return std::string_view(file.Buffer.get() + file.Begin, file.End - file.Begin);
+}
+
 bool ReadPiece(TextFile& file, std::string_view& text) {
   Refill(file);
   if (file.Begin == file.End) return false;
