@@ -2,6 +2,7 @@
 // checks, and the CRC over the kept text lines.
 #include "newsfile/builder.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -59,9 +60,9 @@ std::string AfterSeparator(std::string_view argument) {
   return argument.empty() ? std::string() : std::string(argument.substr(1));
 }
 
-// Applies one directive line; returns true when the line is text.
-bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run) {
-  short id = FindDirective(line);
+// Applies one directive line, `id` being its directive; returns true when the
+// line is text.
+bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run, short id) {
   size_t nameLength = DirectiveTable[id].NameLength;
   switch (id) {
     case kDirectiveText:
@@ -121,9 +122,9 @@ void ResetItem(NewsItem& item, std::vector<std::string>& spareLines) {
   item.Response.reset();
 }
 
-void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string>& spareLines) {
+void AppendLine(NewsItem& item, std::string_view line, std::vector<std::string>& spareLines) {
   if (spareLines.empty()) {
-    item.Lines.push_back(line);
+    item.Lines.emplace_back(line);
     return;
   }
   item.Lines.push_back(std::move(spareLines.back()));
@@ -134,7 +135,7 @@ void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string
 // Builds into `item`, which must be in its starting state; false for an empty
 // or blank group.
 bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::RunSettings& run) {
-  std::vector<std::string>& slots = reader.Lines.Slots;
+  std::deque<std::string>& slots = reader.Lines.Slots;
   TRACE(10, "In NewNewsData\n");
   if (count <= 0) {
     TRACE(10, "No real data has been read, skipping add\n");
@@ -158,7 +159,8 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
   item.Lines.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     std::string& line = slots[static_cast<size_t>(i)];
-    bool text = line.empty() || line[0] != '#' || ApplyDirective(item, line, run);
+    bool text =
+        line.empty() || line[0] != '#' || ApplyDirective(item, line, run, FindDirective(line));
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
     }
@@ -173,7 +175,70 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
   return true;
 }
 
+std::string_view WithoutTrailingWhiteSpace(std::string_view line) {
+  size_t end = line.size();
+  while (end > 0 && base::IsSpace(line[end - 1])) --end;
+  return line.substr(0, end);
+}
+
+// BuildInto over the line buffer's views, with no trace lines (none is due):
+// the views are trimmed rather than the slots, and a directive line is copied
+// only to be applied.
+bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
+                    const settings::RunSettings& run) {
+  if (count <= 0) return false;
+  std::vector<std::string_view>& views = reader.Lines.Views;
+  reader.Text.clear();
+  bool anyCharacter = false;
+  for (int i = 0; i < count; ++i) {
+    std::string_view& line = views[static_cast<size_t>(i)];
+    line = WithoutTrailingWhiteSpace(line);
+    if (!line.empty()) anyCharacter = true;
+  }
+  if (!anyCharacter) return false;
+  while (views[static_cast<size_t>(count) - 1].empty()) --count;
+
+  item.Lines.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string_view line = views[static_cast<size_t>(i)];
+    bool text = line.empty() || line[0] != '#';
+    if (!text) {
+      // A trimmed line still matches the directive its whole line matched:
+      // only trailing white space is gone, and no name holds any.
+      short id = reader.Lines.Ids[static_cast<size_t>(i)];
+      if (id == kDirectiveText) {
+        text = true;
+      } else {
+        reader.DirectiveLine.assign(line);
+        text = ApplyDirective(item, reader.DirectiveLine, run, id);
+        line = reader.DirectiveLine;  // as the directive left it, should it be text
+      }
+    }
+    if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
+      text = false;  // blank lines in front of the text are dropped
+    }
+    if (text) {
+      AppendLine(item, line, reader.SpareLines);
+      reader.Text.append(line);
+    }
+  }
+
+  // Nothing separates the lines in the CRC, so one run over their
+  // concatenation gives the same value as a run per line, at less cost.
+  if (item.CRC16 == kCrc16Initial) {
+    Crc16Update(reader.Text.data(), static_cast<std::uint32_t>(reader.Text.size()), item.CRC16);
+  }
+  return true;
+}
+
 }  // namespace
+
+void NewNewsDataFromViews(NewsReader& reader, int count, const settings::RunSettings& run,
+                          const ItemSink& sink) {
+  if (!BuildFromViews(reader, count, reader.Spare, run)) return;
+  if (sink(reader.Spare)) reader.Spare = NewsItem();  // the sink took it over
+  ResetItem(reader.Spare, reader.SpareLines);
+}
 
 void NewNewsData(NewsReader& reader, int count, const settings::RunSettings& run,
                  const ItemSink& sink) {
