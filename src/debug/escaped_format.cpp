@@ -10,7 +10,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "debug/format.h"
+#include "base/format.h"
 
 namespace debug {
 
@@ -30,13 +30,13 @@ void Piece(std::string& out, const std::string& spec, const int* stars, int star
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   switch (starCount) {
     case 0:
-      out += Format(spec.c_str(), value);
+      out += base::Format(spec.c_str(), value);
       break;
     case 1:
-      out += Format(spec.c_str(), stars[0], value);
+      out += base::Format(spec.c_str(), stars[0], value);
       break;
     default:
-      out += Format(spec.c_str(), stars[0], stars[1], value);
+      out += base::Format(spec.c_str(), stars[0], stars[1], value);
       break;
   }
 #pragma GCC diagnostic pop

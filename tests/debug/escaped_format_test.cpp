@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "debug/format.h"
+#include "base/format.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(FormatEscaped, OnlyTheStringValuesAreEscaped) {
 // Every conversion but %s must come out as printf writes it: each format is
 // given to both with the same arguments.
 #define EXPECT_AS_PRINTF(...) \
-  EXPECT_EQ(debug::FormatEscaped(__VA_ARGS__), debug::Format(__VA_ARGS__)) << #__VA_ARGS__
+  EXPECT_EQ(debug::FormatEscaped(__VA_ARGS__), base::Format(__VA_ARGS__)) << #__VA_ARGS__
 
 TEST(FormatEscaped, OtherConversionsAreWrittenAsPrintfWritesThem) {
   EXPECT_AS_PRINTF("File: %-12.12s, Line: %4d- ", "reader.cpp", 42);
