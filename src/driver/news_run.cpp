@@ -8,10 +8,12 @@ NewsRun::NewsRun(const settings::RunSettings& run)
       Due([this](const newsfile::NewsItem& item) {
         return proclist::Due(Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
       }),
-      Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }) {}
+      Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }) {
+  Reader.SinkTakesPendingText = true;  // OfferItem hands the pending text on
+}
 
 bool OfferItem(NewsRun& news, newsfile::NewsItem& item) {
-  return newsfile::OfferNewsData(news.Items, item, news.Due);
+  return newsfile::OfferNewsData(news.Items, item, news.Due, &news.Reader.PendingText);
 }
 
 void ReadNewsFile(NewsRun& news, const std::string& path) {

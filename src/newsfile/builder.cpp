@@ -183,12 +183,13 @@ std::string_view WithoutTrailingWhiteSpace(std::string_view line) {
 
 // BuildInto over the line buffer's views, with no trace lines (none is due):
 // the views are trimmed rather than the slots, and a directive line is copied
-// only to be applied.
+// only to be applied. The text lines are run together in reader.Text; when the
+// sink takes pending text they stay there, as PendingText, instead of being
+// copied into the item.
 bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
                     const settings::RunSettings& run) {
   if (count <= 0) return false;
   std::vector<std::string_view>& views = reader.Lines.Views;
-  reader.Text.clear();
   bool anyCharacter = false;
   for (int i = 0; i < count; ++i) {
     std::string_view& line = views[static_cast<size_t>(i)];
@@ -198,7 +199,10 @@ bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
   if (!anyCharacter) return false;
   while (views[static_cast<size_t>(count) - 1].empty()) --count;
 
-  item.Lines.reserve(static_cast<size_t>(count));
+  bool defer = reader.SinkTakesPendingText;
+  if (!defer) item.Lines.reserve(static_cast<size_t>(count));
+  reader.Text.clear();
+  reader.TextEnds.clear();
   for (int i = 0; i < count; ++i) {
     std::string_view line = views[static_cast<size_t>(i)];
     bool text = line.empty() || line[0] != '#';
@@ -214,12 +218,20 @@ bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
         line = reader.DirectiveLine;  // as the directive left it, should it be text
       }
     }
-    if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
+    if (text && reader.TextEnds.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
     }
     if (text) {
-      AppendLine(item, line, reader.SpareLines);
+      if (!defer) AppendLine(item, line, reader.SpareLines);
       reader.Text.append(line);
+      reader.TextEnds.push_back(reader.Text.size());
+    }
+  }
+  if (defer) {
+    size_t begin = 0;
+    for (size_t end : reader.TextEnds) {
+      reader.PendingText.push_back(std::string_view(reader.Text).substr(begin, end - begin));
+      begin = end;
     }
   }
 
@@ -237,6 +249,7 @@ void NewNewsDataFromViews(NewsReader& reader, int count, const settings::RunSett
                           const ItemSink& sink) {
   if (!BuildFromViews(reader, count, reader.Spare, run)) return;
   if (sink(reader.Spare)) reader.Spare = NewsItem();  // the sink took it over
+  reader.PendingText.clear();
   ResetItem(reader.Spare, reader.SpareLines);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "newsfile/news_item.h"
@@ -22,7 +23,10 @@ using DueDecision = std::function<int(const NewsItem&)>;
 // Puts a finished item to `due` first; a due item with text that has not
 // expired is moved into the list and true is returned. An item that is not
 // kept stays with the caller, whose storage can serve the next item, and false
-// is returned.
-bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due);
+// is returned. `pendingText`, when given and not empty, holds the item's text
+// lines not yet copied into it (see NewsReader::PendingText); they are copied
+// only into an item that is kept, and the due decision does not see them.
+bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due,
+                   const std::vector<std::string_view>* pendingText = nullptr);
 
 }  // namespace newsfile

@@ -38,8 +38,15 @@ struct NewsReader {
   NewsLineBuffer Lines;
   NewsItem Spare;
   std::vector<std::string> SpareLines;
-  std::string DirectiveLine;  // a directive line the untraced builder applies
-  std::string Text;           // the untraced builder's text lines, run together for the CRC
+  std::string DirectiveLine;          // a directive line the untraced builder applies
+  std::string Text;                   // the untraced builder's text lines, run together for the CRC
+  std::vector<std::size_t> TextEnds;  // where each of those lines ends in Text
+  // Set by an owner whose sink hands PendingText to OfferNewsData: the
+  // untraced builder then gives the sink an item whose text lines are still
+  // views here, copied only when the list keeps the item. Empty outside the
+  // sink's call.
+  bool SinkTakesPendingText = false;
+  std::vector<std::string_view> PendingText;
 };
 
 // Receives each finished item; returns true when it took the item over
