@@ -32,33 +32,6 @@ const char kExamplePage[] =
     "#END\n"
     "--------------------------------------------------------\n";
 
-// The last page: the directives that once were possible enhancements, each
-// with its syntax and an example.
-const char kDirectivesPage[] =
-    "\n"
-    "POSSIBLE ENHANCEMENTS:\n"
-    "\n"
-    "FILE COMMANDS:\n"
-    "\n"
-    "#EXPIRES  -    Followed by a date, month/day/year or YYYY-MM-DD; the\n"
-    "               message is no longer shown after that date.\n"
-    "               Example: #EXPIRES 2027-06-30\n"
-    "\n"
-    "#RECUR    -    Followed by the days on which the message is shown, each\n"
-    "               day as a new message: FRI, MON,WED,FRI, LAST FRI, 2ND TUE\n"
-    "               (1ST to 4TH), DAY 15, DAY LAST.  Example: #RECUR LAST FRI\n"
-    "\n"
-    "#EXCLUDE  -    Followed by users and @groups: the message is not shown\n"
-    "               to them, even if they are included.\n"
-    "               Example: #EXCLUDE guest, @students\n"
-    "\n"
-    "#INCLUDE  -    Followed by users and @groups: the message is shown only\n"
-    "               to them.  Example: #INCLUDE alice, bob, @staff\n"
-    "\n"
-    "#TITLE    -    Makes the message the title at the top of the first page,\n"
-    "               shown only when there is other news.  Example: #TITLE\n"
-    "\n";
-
 // How each of the twenty pages opens.
 const char* const kPageOpenings[20] = {
     "                      AVISTOR Users Manual\n\nOVERVIEW:\n\n",
@@ -125,7 +98,9 @@ TEST(ManualOnScreen, PagesCarryTheExampleTheUsageAndTheOptionTexts) {
   std::vector<std::string> pages = ShownPages({"/I", "/EMYVAR", "/S20"}, "q", "q");
   ASSERT_EQ(pages.size(), 20u);
   EXPECT_EQ(pages[6], kExamplePage);
-  EXPECT_EQ(pages[19], kDirectivesPage);
+  // The last page: the directives that once were possible enhancements, each
+  // with its syntax and an example.
+  EXPECT_EQ(pages[19], HelpText("manual-page-20.txt", ""));
   const std::string usage = "\n" + UsageText();
   EXPECT_EQ(pages[9].substr(pages[9].size() - usage.size()), usage);
   // The option pages are the option help, Default lines included, as the

@@ -3,35 +3,25 @@
 // the lock on the account files, so every call is retried for a while.
 #include "support/test_accounts.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
+#include "support/process_runner.h"
+
 namespace testing_support {
 
 namespace {
 
-// Runs a tool of /usr/sbin with `args`, its output discarded; its exit code.
+// Runs a tool of /usr/sbin with `args`; its exit code.
 int RunTool(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-    std::vector<char*> argv;
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string path = "/usr/sbin/" + args[0];
-    ::execv(path.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  RunOptions options;
+  options.Program = "/usr/sbin/" + args[0];
+  options.Argv0 = args[0];
+  options.Args.assign(args.begin() + 1, args.end());
+  return RunProgram(options).ExitCode;
 }
 
 void RunToolRetried(const std::vector<std::string>& args) {
