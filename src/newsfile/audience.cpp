@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 namespace newsfile {
 
 namespace {
 
 bool IsSeparator(char c) {
-  return c == ',' || c == ' ' || (c >= '\t' && c <= '\r');
+  return c == ',' || base::IsSpace(c);
 }
 
 bool Contains(const std::vector<std::string>& names, std::string_view name) {

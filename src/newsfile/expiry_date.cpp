@@ -1,34 +1,22 @@
 // Reading the two forms of an #EXPIRES date.
 #include "newsfile/expiry_date.h"
 
+#include "base/text.h"
+
 namespace newsfile {
 
 namespace {
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
+// Larger than any part of a valid date; longer numbers stop growing here.
+constexpr long kFieldLimit = 1000000L;
 
-size_t SkipWhiteSpace(std::string_view text, size_t pos) {
-  while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
-  return pos;
-}
-
-// One "%d" field: white space, an optional sign, at least one digit. The
-// value saturates far beyond any valid date part; `digits` counts the digits.
+// One "%d" field: white space, an optional sign, at least one digit.
+// `digits` counts the digits.
 bool ReadField(std::string_view text, size_t& pos, long& value, size_t& digits) {
-  pos = SkipWhiteSpace(text, pos);
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  size_t first = pos;
-  long magnitude = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-    if (magnitude < 1000000L) magnitude = magnitude * 10 + (text[pos] - '0');
-    ++pos;
-  }
-  digits = pos - first;
-  if (digits == 0) return false;
-  value = negative ? -magnitude : magnitude;
+  base::SkipSpace(text, pos);
+  size_t start = pos;
+  if (!base::ScanDecimalSaturating(text, pos, value, kFieldLimit)) return false;
+  digits = pos - start - (text[start] == '+' || text[start] == '-' ? 1 : 0);
   return true;
 }
 
@@ -54,10 +42,11 @@ std::optional<base::CalendarDate> ParseMonthDayYear(std::string_view argument) {
 }
 
 std::optional<base::CalendarDate> ParseIso(std::string_view argument) {
-  size_t pos = SkipWhiteSpace(argument, 0);
+  size_t pos = 0;
+  base::SkipSpace(argument, pos);
   constexpr size_t kIsoLength = 10;
   if (argument.size() - pos < kIsoLength) return std::nullopt;
-  if (pos + kIsoLength < argument.size() && !IsWhiteSpace(argument[pos + kIsoLength])) {
+  if (pos + kIsoLength < argument.size() && !base::IsSpace(argument[pos + kIsoLength])) {
     return std::nullopt;
   }
   return base::ParseIsoDate(argument.substr(pos, kIsoLength));

@@ -3,13 +3,11 @@
 
 #include <string>
 
+#include "base/text.h"
+
 namespace newsfile {
 
 namespace {
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // A small scanner over the argument: words are runs of characters other than
 // white space and commas.
@@ -20,7 +18,7 @@ struct Scanner {
   // Skips white space; true when some was there.
   bool SkipBlanks() {
     size_t start = Pos;
-    while (Pos < Text.size() && IsWhiteSpace(Text[Pos])) ++Pos;
+    while (Pos < Text.size() && base::IsSpace(Text[Pos])) ++Pos;
     return Pos > start;
   }
   bool AtEnd() const { return Pos == Text.size(); }
@@ -34,9 +32,8 @@ struct Scanner {
   // The next word in upper case (letters a to z only).
   std::string Word() {
     std::string word;
-    while (Pos < Text.size() && !IsWhiteSpace(Text[Pos]) && Text[Pos] != ',') {
-      char c = Text[Pos++];
-      word.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    while (Pos < Text.size() && !base::IsSpace(Text[Pos]) && Text[Pos] != ',') {
+      word.push_back(base::UpperAscii(Text[Pos++]));
     }
     return word;
   }
