@@ -46,6 +46,13 @@ std::string AfterSeparator(std::string_view argument) {
   return argument.empty() ? std::string() : std::string(argument.substr(1));
 }
 
+// A directive line whose argument is bad: "Error: #<NAME> line '<line>' has
+// invalid format" in the error log, with the whole line.
+void ReportInvalidLine(const settings::RunSettings& run, short id, const std::string& line) {
+  debug::LogError(run, "Error: %s line '%s' has invalid format\n", DirectiveTable[id].Name,
+                  line.c_str());
+}
+
 // Applies one directive line and notes its number in `seen`; returns true
 // when the line is text.
 bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run,
@@ -58,12 +65,12 @@ bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettin
       return true;
     case kDirectiveId:
       if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.ID)) {
-        debug::LogError(run, "Error: #ID line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveCount:
       if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.Count)) {
-        debug::LogError(run, "Error: #COUNT line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveNoCrc:
@@ -84,24 +91,24 @@ bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettin
       if (auto date = ParseExpiryDate(std::string_view(line).substr(nameLength))) {
         item.Expires = date;
       } else {
-        debug::LogError(run, "Error: #EXPIRES line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveInclude:
       if (!AddNames(item.For.Included, std::string_view(line).substr(nameLength))) {
-        debug::LogError(run, "Error: #INCLUDE line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveExclude:
       if (!AddNames(item.For.Excluded, std::string_view(line).substr(nameLength))) {
-        debug::LogError(run, "Error: #EXCLUDE line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveRecur:
       if (auto rule = ParseRecurrence(std::string_view(line).substr(nameLength))) {
         item.Recur = rule;
       } else {
-        debug::LogError(run, "Error: #RECUR line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveTitle:

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/format.h"
 #include "identity/composite_id.h"
 #include "newsfile/crc16.h"
 #include "newsfile/news_test_env.h"
 #include "support/test_accounts.h"
+#include "support/user_records.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(DueRulesTest, ExpiryIsInclusiveAndAnExpiredItemIsNotRecorded) {
       "#ID 3\nPlain\n";
   // The record already holds the item that ends on the 4th.
   const std::uint32_t ended = identity::CompositeId(2, CrcOf("Ended yesterday"));
-  Write("TESTER.nws", base::Format("%10lu %6hd\n", static_cast<unsigned long>(ended), 1));
+  Write("TESTER.nws", testing_support::RecordEntry(ended, 1));
   std::string trace = RunOn({2027, 3, 5}, news);
   EXPECT_EQ(ItemLines(), (Texts{{"Last day today"}, {"Plain"}}));
   EXPECT_NE(trace.find("Skipping news item #2 (CID " + std::to_string(ended) +

@@ -11,32 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "base/format.h"
 #include "e2e/e2e_support.h"
-#include "identity/composite_id.h"
-#include "newsfile/crc16.h"
 #include "support/process_runner.h"
 #include "support/test_accounts.h"
 #include "support/test_files.h"
 #include "support/text.h"
+#include "support/user_records.h"
 
 namespace {
 
+using testing_support::CidOf;
 using testing_support::CountOf;
 using testing_support::ReadFile;
+using testing_support::RecordEntry;
 using testing_support::RunResult;
 using testing_support::TestData;
 using testing_support::WriteFile;
-
-std::uint32_t Cid(short id, const std::string& crcBytes) {
-  std::uint16_t crc = newsfile::kCrc16Initial;
-  newsfile::Crc16Update(crcBytes.data(), static_cast<std::uint32_t>(crcBytes.size()), crc);
-  return identity::CompositeId(id, crc);
-}
-
-std::string Entry(std::uint32_t cid, short count) {
-  return base::Format("%10lu %6hd\n", static_cast<unsigned long>(cid), count);
-}
 
 class DirectivesRun : public ::testing::Test {
  protected:
@@ -86,14 +76,14 @@ TEST_F(DirectivesRun, ExpiresUpToAndIncludingItsDateInEveryMode) {
             "#ID 1\n#EXPIRES 3/5/27\nServer move this weekend.\n"
             "#ID 2\n#EXPIRES 2027-03-06\nMail moves on Saturday.\n"
             "#ID 3\nPlain news.\n");
-  const std::uint32_t move = Cid(1, "Server move this weekend.");
-  const std::uint32_t mail = Cid(2, "Mail moves on Saturday.");
-  const std::uint32_t plain = Cid(3, "Plain news.");
+  const std::uint32_t move = CidOf(1, "Server move this weekend.");
+  const std::uint32_t mail = CidOf(2, "Mail moves on Saturday.");
+  const std::uint32_t plain = CidOf(3, "Plain news.");
 
   RunResult friday = RunOn("2027-03-05", {"news.txt"});
   EXPECT_EQ(CountOf(friday.Out, "Server move this weekend.\n"), 1u);
   EXPECT_EQ(CountOf(friday.Out, "Mail moves on Saturday.\n"), 1u);
-  EXPECT_EQ(Record(), Entry(move, 1) + Entry(mail, 1) + Entry(plain, 1));
+  EXPECT_EQ(Record(), RecordEntry(move, 1) + RecordEntry(mail, 1) + RecordEntry(plain, 1));
 
   // Saturday: the first has expired. It is not looked up, and its entry stays.
   RunResult saturday = RunOn("2027-03-06", {"news.txt"});
@@ -104,7 +94,7 @@ TEST_F(DirectivesRun, ExpiresUpToAndIncludingItsDateInEveryMode) {
       << saturday.Err;
   EXPECT_EQ(CountOf(saturday.Err, "Found CID " + std::to_string(move)), 0u);
   EXPECT_EQ(CountOf(saturday.Err, "Found CID " + std::to_string(mail)), 1u);
-  EXPECT_EQ(Record(), Entry(move, 1) + Entry(mail, 1) + Entry(plain, 1));
+  EXPECT_EQ(Record(), RecordEntry(move, 1) + RecordEntry(mail, 1) + RecordEntry(plain, 1));
 
   // /I and /B show every item that exists, and an expired one does not.
   for (const char* option : {"/I", "/B"}) {
@@ -114,7 +104,7 @@ TEST_F(DirectivesRun, ExpiresUpToAndIncludingItsDateInEveryMode) {
     EXPECT_EQ(CountOf(r.Out, "Server move"), 0u);
     EXPECT_EQ(CountOf(r.Out, "Mail moves"), 0u);
     EXPECT_EQ(CountOf(r.Err, "), it expired on 2027-03-0"), 2u) << r.Err;
-    EXPECT_EQ(Record(), Entry(move, 1) + Entry(mail, 1) + Entry(plain, 1));
+    EXPECT_EQ(Record(), RecordEntry(move, 1) + RecordEntry(mail, 1) + RecordEntry(plain, 1));
   }
   EXPECT_TRUE(LogMessages().empty());
 }
@@ -147,7 +137,7 @@ TEST_F(DirectivesRun, InvalidFormsAreLoggedAndTheLineHasNoEffect) {
 // The last Friday of March 2027 is the 26th; of April 2027 the 30th.
 TEST_F(DirectivesRun, RecurringItemOnItsDaysOnlyCountedPerDay) {
   WriteFile(PathOf("news.txt"), "#ID 7\n#RECUR last fri\n#COUNT 2\nStaff meeting at 15:00.\n");
-  auto cidOn = [](const std::string& day) { return Cid(7, "Staff meeting at 15:00." + day); };
+  auto cidOn = [](const std::string& day) { return CidOf(7, "Staff meeting at 15:00." + day); };
   const std::string text = "Staff meeting at 15:00.\n";
 
   // Its day: shown at two logins, then no more that day.
@@ -157,7 +147,7 @@ TEST_F(DirectivesRun, RecurringItemOnItsDaysOnlyCountedPerDay) {
   EXPECT_EQ(third.Out, "");
   EXPECT_NE(third.Err.find("Item has been read enough times already, skipping\n"),
             std::string::npos);
-  EXPECT_EQ(Record(), Entry(cidOn("2027-03-26"), 2));
+  EXPECT_EQ(Record(), RecordEntry(cidOn("2027-03-26"), 2));
 
   // Never on other days: not shown, not looked up, not recorded.
   for (const char* day : {"2027-03-19", "2027-03-25", "2027-03-27", "2027-03-31", "2027-04-02",
@@ -173,14 +163,14 @@ TEST_F(DirectivesRun, RecurringItemOnItsDaysOnlyCountedPerDay) {
   }
   // Not with /B either.
   EXPECT_EQ(RunOn("2027-04-29", {"/B", "news.txt"}).Out, "");
-  EXPECT_EQ(Record(), Entry(cidOn("2027-03-26"), 2));
+  EXPECT_EQ(Record(), RecordEntry(cidOn("2027-03-26"), 2));
 
   // Its next day: a new item, with an entry of its own.
   EXPECT_EQ(CountOf(RunOn("2027-04-30", {"news.txt"}).Out, text), 1u);
-  EXPECT_EQ(Record(), Entry(cidOn("2027-03-26"), 2) + Entry(cidOn("2027-04-30"), 1));
+  EXPECT_EQ(Record(), RecordEntry(cidOn("2027-03-26"), 2) + RecordEntry(cidOn("2027-04-30"), 1));
   // /I shows it on its day and records nothing.
   EXPECT_EQ(CountOf(RunOn("2027-04-30", {"/I", "news.txt"}).Out, text), 1u);
-  EXPECT_EQ(Record(), Entry(cidOn("2027-03-26"), 2) + Entry(cidOn("2027-04-30"), 1));
+  EXPECT_EQ(Record(), RecordEntry(cidOn("2027-03-26"), 2) + RecordEntry(cidOn("2027-04-30"), 1));
 }
 
 TEST_F(DirectivesRun, TargetingByRealAccountsAndGroups) {
@@ -253,7 +243,7 @@ TEST_F(DirectivesRun, TitleLeadsTheFirstPageOnlyWithOtherNews) {
   EXPECT_NE(first.Err.find("Ignoring the #COUNT line of a title\n"), std::string::npos);
   EXPECT_EQ(CountOf(first.Err, "a further title\n"), 1u) << first.Err;
   // Only the message is recorded, never a title.
-  EXPECT_EQ(Record(), Entry(Cid(4, "The printer on floor 2 is back."), 1));
+  EXPECT_EQ(Record(), RecordEntry(CidOf(4, "The printer on floor 2 is back."), 1));
 
   // Nothing else is due: no title, no screen at all.
   RunResult second = RunOn("2027-03-05", {"news.txt"});
@@ -264,7 +254,7 @@ TEST_F(DirectivesRun, TitleLeadsTheFirstPageOnlyWithOtherNews) {
   RunResult batch = RunOn("2027-03-05", {"/B", "news.txt"});
   EXPECT_EQ(batch.Out.rfind(clear + "*** Computing Centre news ***\n\nThe printer", 0), 0u)
       << batch.Out;
-  EXPECT_EQ(Record(), Entry(Cid(4, "The printer on floor 2 is back."), 1));
+  EXPECT_EQ(Record(), RecordEntry(CidOf(4, "The printer on floor 2 is back."), 1));
 }
 
 // A news data file of the older directives, run twice from no user data file:
