@@ -257,6 +257,28 @@ TEST_F(DirectivesRun, TitleLeadsTheFirstPageOnlyWithOtherNews) {
   EXPECT_EQ(Record(), RecordEntry(CidOf(4, "The printer on floor 2 is back."), 1));
 }
 
+// The shipped example of the five directives, on the last Friday of March
+// 2027, a Friday before its expiry dates and not the first of a month: no
+// error, the title first, and every message of the day but the one for the
+// 1st of the month.
+TEST_F(DirectivesRun, ShippedExampleRunsClean) {
+  WriteFile(PathOf("news.txt"),
+            ReadFile(std::string(AVISTOR_SOURCE_DIR) + "/examples/news-advanced.txt"));
+  RunResult r = RunOn("2027-03-26", {"news.txt"}, "TESTER", ".", " Yes\r");
+  EXPECT_EQ(r.Out.rfind("\x1b[2J\x1b[H            ***  Computing Centre news  ***\n\n", 0), 0u)
+      << r.Out;
+  for (const char* text : {"The mail server moves", "The staff meeting is today",
+                           "Backups run tonight", "The new data protection policy"}) {
+    EXPECT_EQ(CountOf(r.Out, text), 1u) << text;
+  }
+  EXPECT_EQ(CountOf(r.Out, "duty roster"), 0u);
+  EXPECT_EQ(CountOf(r.Err, "), it does not recur on 2027-03-26\n"), 1u) << r.Err;
+  EXPECT_TRUE(LogMessages().empty());
+  size_t lines = 0;
+  ASSERT_TRUE(e2e::IsWrittenUserDataFile(Record(), lines));
+  EXPECT_EQ(lines, 4u);
+}
+
 // A news data file of the older directives, run twice from no user data file:
 // the screen, the trace at level 40, the user data file after each run and the
 // error log are those of the program before the new directives, with the
