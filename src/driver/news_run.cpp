@@ -2,7 +2,9 @@
 // and then to the record's due decision.
 #include "driver/news_run.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "debug/trace.h"
 #include "identity/composite_id.h"
@@ -47,12 +49,13 @@ bool IsForThisRun(NewsRun& news, const newsfile::NewsItem& item) {
     return false;
   }
   if (item.For.Everyone()) return true;
-  static const std::vector<std::string> kNoGroups;
+  // The groups are looked up (through NSS, perhaps a directory server) only
+  // for a list that names one.
   if (NamesGroups(item.For) && !news.Groups) {
     news.Groups = platform::GroupsOfUser(news.Settings.FullUserId);
   }
-  if (!newsfile::IsFor(item.For, news.Settings.FullUserId,
-                       news.Groups ? *news.Groups : kNoGroups)) {
+  const std::vector<std::string> noGroups;
+  if (!newsfile::IsFor(item.For, news.Settings.FullUserId, news.Groups ? *news.Groups : noGroups)) {
     TRACE(20, "Skipping news item #%d (CID %lu), it is not for user '%s'\n", item.ID, CidOf(item),
           news.Settings.FullUserId.c_str());
     return false;
