@@ -31,4 +31,10 @@ bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due,
   return false;
 }
 
+void TakePendingText(NewsItem& item, std::vector<std::string_view>& pendingText) {
+  if (pendingText.empty()) return;
+  item.Lines.assign(pendingText.begin(), pendingText.end());
+  pendingText.clear();
+}
+
 }  // namespace newsfile

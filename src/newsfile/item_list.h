@@ -29,4 +29,8 @@ using DueDecision = std::function<int(const NewsItem&)>;
 bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due,
                    const std::vector<std::string_view>* pendingText = nullptr);
 
+// Copies the text lines still pending for `item` into it, for an owner that
+// keeps the item by other means than OfferNewsData.
+void TakePendingText(NewsItem& item, std::vector<std::string_view>& pendingText);
+
 }  // namespace newsfile

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ using news_testing::NewsTest;
 // Everything a run leaves behind that the two readings could disagree on.
 struct Outcome {
   std::vector<newsfile::NewsItem> Items;
+  std::optional<newsfile::NewsItem> Title;
   std::vector<std::pair<std::uint32_t, short>> Entries;
   int Capacity = 0;
   bool Changed = false;
@@ -30,7 +32,8 @@ struct Outcome {
 bool SameItem(const newsfile::NewsItem& a, const newsfile::NewsItem& b) {
   return a.ID == b.ID && a.CRC16 == b.CRC16 && a.Expired == b.Expired &&
          a.AckRequired == b.AckRequired && a.Count == b.Count && a.Prompt == b.Prompt &&
-         a.Response == b.Response && a.Lines == b.Lines;
+         a.Response == b.Response && a.Lines == b.Lines && a.Expires == b.Expires &&
+         a.Recur == b.Recur && a.For == b.For && a.Title == b.Title;
 }
 
 // Random files made of the pieces the format cares about: every directive
@@ -52,7 +55,7 @@ class Generator {
   }
 
   std::string Line() {
-    switch (Below(30)) {
+    switch (Below(32)) {
       case 0:
         return "#ID " + std::to_string(Below(40) - 5);
       case 1:
@@ -99,6 +102,20 @@ class Generator {
         return "  #ID 7";
       case 22:
         return "\r";
+      case 23: {
+        static const char* const kLater[] = {"#TITLE",
+                                             "#RECUR MON,WED,FRI",
+                                             "#RECUR DAY 1",
+                                             "#RECUR LAST FRI",
+                                             "#RECUR sometimes",
+                                             "#EXPIRES 2027-06-30",
+                                             "#EXPIRES 2001-01-01",
+                                             "#INCLUDE alice, @staff",
+                                             "#EXCLUDE TESTER",
+                                             "#INCLUDE TESTER",
+                                             "#EXCLUDE @nobody-here"};
+        return kLater[Below(11)];
+      }
       default:
         return Text() + (Below(4) ? "" : "  ");
     }
@@ -185,6 +202,7 @@ class FastPathTest : public NewsTest {
     Outcome out;
     if (proclist::ProcessedListExists(Record())) PutProcessedList(recordPath);
     out.Items = DueItems();
+    out.Title = News->Title;
     for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries(Record()))
       out.Entries.emplace_back(e.Cid, e.ShownCount);
     out.Capacity = proclist::ProcessedCapacity(Record());
@@ -214,6 +232,10 @@ class FastPathTest : public NewsTest {
     ASSERT_EQ(fast.Items.size(), exact.Items.size()) << name;
     for (size_t i = 0; i < fast.Items.size(); ++i)
       ASSERT_TRUE(SameItem(fast.Items[i], exact.Items[i])) << name << ", item " << i;
+    ASSERT_EQ(fast.Title.has_value(), exact.Title.has_value()) << name;
+    if (fast.Title) {
+      ASSERT_TRUE(SameItem(*fast.Title, *exact.Title)) << name << ", title";
+    }
     ASSERT_EQ(fast.Entries, exact.Entries) << name;
     ASSERT_EQ(fast.Capacity, exact.Capacity) << name;
     ASSERT_EQ(fast.Changed, exact.Changed) << name;
