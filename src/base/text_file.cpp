@@ -166,7 +166,8 @@ bool OpenTextFile(const std::string& path, TextFile& file) {
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   file.Fd = fd;
-  if (!file.Buffer) file.Buffer = std::make_unique<char[]>(kBufferSize);
+  // Not zero-filled: only bytes that read() has filled are ever looked at.
+  if (!file.Buffer) file.Buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   file.Begin = file.End = 0;
   file.NoMoreInput = false;
   file.ReadFailed = false;
