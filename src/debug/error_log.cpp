@@ -53,7 +53,7 @@ void LogError(const char* format, ...) {
     std::fflush(stderr);
     WriteAll(STDERR_FILENO, record);
     WriteAll(STDERR_FILENO, "Press any key to continue\n");
-    platform::TheConsole().ReadKey();
+    platform::WaitAnyKey();
     return;
   }
 

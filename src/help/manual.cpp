@@ -290,9 +290,7 @@ constexpr Page kPages[] = {
 void PressAnyKey(std::FILE* stream) {
   std::fputs("\nPress any key!\n", stream);
   std::fflush(stream);
-  int key = platform::TheConsole().ReadKey();
-  // A key without a character arrives as two codes; take both as one press.
-  if (key == 0 || key == 224) platform::TheConsole().ReadKey();
+  platform::WaitAnyKey();
 }
 
 void PrintUsersManual(std::FILE* stream) {
@@ -322,8 +320,10 @@ void OfferUsersManual() {
   std::fputs("     it on screen\n", stdout);
   std::fputs("\nPress A Key! ", stdout);
   std::fflush(stdout);
-  int key = platform::TheConsole().ReadKeyEcho();
-  if (key == 0 || key == 224) platform::TheConsole().ReadKey();
+  platform::Console& console = platform::TheConsole();
+  int key = console.ReadKeyEcho();
+  // A key without a character arrives as two codes; take both as one press.
+  if (key != platform::kEndOfInput && console.IsLeadCode(key)) console.ReadKey();
   std::fputs("\n", stdout);
   if (key != 's' && key != 'S') {
     PrintUsersManual(stdout);

@@ -2,6 +2,7 @@
 // terminal keys are read one at a time in key mode and escape sequences are
 // decoded; piped input is a script of answers, one key per byte.
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,7 @@ ByteRead ReadByte(unsigned char& byte, int timeoutMs) {
 struct TerminalConsole : Console {
   bool Started = false;
   bool Ended = false;
+  bool LastWasLead = false;
   KeyDecoder Decoder;
 
   // Key mode is entered when the run first needs a key, not at start, so that
@@ -81,6 +83,8 @@ struct TerminalConsole : Console {
     terminal::SaveSettings();
     Decoder.DecodeSequences = terminal::IsTerminal();
     Decoder.EraseByte = terminal::IsTerminal() ? terminal::EraseByte() : -1;
+    Decoder.KillByte = terminal::IsTerminal() ? terminal::KillByte() : -1;
+    Decoder.WordEraseByte = terminal::IsTerminal() ? terminal::WordEraseByte() : -1;
     terminal::EnterKeyMode();
   }
 
@@ -99,19 +103,25 @@ struct TerminalConsole : Console {
         if (r == ByteRead::End) Ended = true;
       }
     }
+    LastWasLead = key.Lead;
     return true;
   }
 
   int ReadKey() override {
     std::fflush(stdout);
     DecodedKey key;
-    return NextKey(key) ? key.Code : kEndOfInput;
+    if (NextKey(key)) return key.Code;
+    LastWasLead = false;
+    return kEndOfInput;
   }
 
   int ReadKeyEcho() override {
     std::fflush(stdout);
     DecodedKey key;
-    if (!NextKey(key)) return kEndOfInput;
+    if (!NextKey(key)) {
+      LastWasLead = false;
+      return kEndOfInput;
+    }
     // The codes of a key without a character have nothing to show.
     if (!key.FromSequence) {
       std::putchar(key.Code);
@@ -139,6 +149,20 @@ struct TerminalConsole : Console {
     return false;
   }
 
+  bool IsLeadCode(int code) override {
+    if (!Decoder.DecodeSequences) return Console::IsLeadCode(code);
+    return LastWasLead;
+  }
+
+  bool ScreenSize(int& rows, int& columns) override {
+    struct winsize size {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+    if (size.ws_row == 0 || size.ws_col == 0) return false;
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return true;
+  }
+
   void Beep() override {
     // After what was written before it, as the user would see it.
     std::fflush(stdout);
@@ -164,6 +188,14 @@ Console& TheConsole() {
 
 void SetConsole(Console* console) {
   Current = console ? console : &Terminal;
+}
+
+void WaitAnyKey() {
+  Console& console = TheConsole();
+  int key = console.ReadKey();
+  // The scan code belongs to the same key press; left behind it would answer
+  // the next key wait or type a character into the next response.
+  if (key != kEndOfInput && console.IsLeadCode(key)) console.ReadKey();
 }
 
 void Print(const char* format, ...) {

@@ -15,6 +15,10 @@ bool IsTerminal();
 
 // The terminal's erase character (the byte its Backspace key sends), or -1.
 int EraseByte();
+// The terminal's line-kill (VKILL, usually Ctrl-U) and word-erase (VWERASE,
+// usually Ctrl-W) characters, or -1.
+int KillByte();
+int WordEraseByte();
 
 // Puts the terminal into key mode unless it is there already. Async-signal-safe
 // (only tcsetattr), so the break guard's key wait may call it too.

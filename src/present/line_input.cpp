@@ -10,10 +10,6 @@ namespace present {
 
 namespace {
 
-bool IsExtendedLead(int key) {
-  return key == kKeyExtended0 || key == kKeyExtended224;
-}
-
 [[noreturn]] void InputEnded() {
   debug::LogError("Error: Keyboard input ended before an accepted response was typed\n");
   platform::Exit(1);
@@ -51,7 +47,7 @@ std::string GetResponseLine(unsigned short maximum) {
       console.Beep();
       // A key without a character is refused whole: its scan code must not be
       // taken as a typed character (the Up arrow would otherwise type an H).
-      if (IsExtendedLead(key)) ReadLineKey();
+      if (console.IsLeadCode(key)) ReadLineKey();
     }
     if (text.size() >= maximum) break;
   }
@@ -59,11 +55,7 @@ std::string GetResponseLine(unsigned short maximum) {
 }
 
 void WaitForKey() {
-  platform::Console& console = platform::TheConsole();
-  int key = console.ReadKey();
-  // The scan code belongs to the same key press; left behind it would answer
-  // the next key wait or type a character into the next response.
-  if (IsExtendedLead(key)) console.ReadKey();
+  platform::WaitAnyKey();
 }
 
 }  // namespace present

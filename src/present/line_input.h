@@ -10,9 +10,6 @@ namespace present {
 inline constexpr int kKeyBackspace = 8;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
-// First code of a key that has no character; its scan code follows.
-inline constexpr int kKeyExtended0 = 0;
-inline constexpr int kKeyExtended224 = 224;
 
 // Reads keys until Enter or until `maximum` characters are stored, echoing what
 // it stores; Backspace takes the last character off, Escape all of them, and

@@ -87,20 +87,23 @@ TEST(AvistorOnTerminal, KeysTypedAheadAnswerTheWaitsInTurn) {
   EXPECT_EQ(during.Output.find_first_of("#@"), std::string::npos) << ScreenText(during);
 }
 
-TEST(AvistorOnTerminal, ACursorKeyIsTwoCodesAndALoneEscapeIsOne) {
-  // Up is 224 then 72: one press answers both reports.
-  PtySession arrow;
-  StartAtFirstReport(arrow);
-  Send(arrow, "\x1b[A");
-  ASSERT_TRUE(WaitExit(arrow)) << ScreenText(arrow);
-  EXPECT_EQ(arrow.ExitCode, 1);
-
-  PtySession escape;
-  StartAtFirstReport(escape);
-  Send(escape, "\x1b");
-  ASSERT_TRUE(Expect(escape, kSecondReport)) << ScreenText(escape);
-  Pump(escape, kStillWaiting);
-  EXPECT_TRUE(Running(escape)) << "a lone Escape counted as more than one key";
+TEST(AvistorOnTerminal, ACursorKeyOrALoneEscapeIsOneKeyAtAReport) {
+  // Up is two codes, 224 and 72, taken whole by the first report's wait: its
+  // scan code must not answer the second report.
+  // Shift-Tab and Ctrl-@ (a NUL byte) are one key without a character each.
+  const std::string keys[] = {"\x1b[A", "\x1b", "\x1b[Z", std::string(1, '\0')};
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    PtySession s;
+    StartAtFirstReport(s);
+    Send(s, key);
+    ASSERT_TRUE(Expect(s, kSecondReport)) << ScreenText(s);
+    Pump(s, kStillWaiting);
+    EXPECT_TRUE(Running(s)) << "one key press answered both reports\n" << ScreenText(s);
+    Send(s, "k");
+    ASSERT_TRUE(WaitExit(s)) << ScreenText(s);
+    EXPECT_EQ(s.ExitCode, 1);
+  }
 }
 
 TEST(AvistorOnTerminal, TerminationSignalsRestoreTheTerminalAndEndByThatSignal) {
