@@ -53,6 +53,12 @@ void SaveSettings() {
   KeyMode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
   KeyMode.c_cc[VMIN] = 1;
   KeyMode.c_cc[VTIME] = 0;
+  // Ctrl-Z must not stop the run: in a login shell without job control nothing
+  // would ever continue it. It arrives as a key (26) instead.
+  KeyMode.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  KeyMode.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
   Erase = Character(Saved.c_cc[VERASE]);
   Kill = Character(Saved.c_cc[VKILL]);
   WordErase = Character(Saved.c_cc[VWERASE]);

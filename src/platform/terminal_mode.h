@@ -1,6 +1,7 @@
 // The settings of the terminal on standard input: saved once at start, the key
-// mode (single keys, no echo, signals kept) entered when keys are first needed,
-// and the saved settings put back on every way out of the process.
+// mode (single keys, no echo, signals kept, no suspend character) entered when
+// keys are first needed, and the saved settings put back on every way out of
+// the process.
 #pragma once
 
 namespace platform::terminal {

@@ -65,6 +65,7 @@ TEST(TerminalConsole, DecodesKeysAsTheTerminalSendsThem) {
       {"keypad enter and digits", "\x1bOM\x1bOq\x1bOk", 3, "<13><49><43>done"},
       {"ctrl-@ is one key", std::string("\0y", 2), 3, "<0><3><121>done"},
       {"kill and word erase", "\x15\x17", 2, "<21><23>done"},
+      {"ctrl-z is a key", "\x1a", 1, "<26>done"},
   };
   for (const Case& c : cases) {
     PtySession s;
