@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/break_screen.h"
 #include "platform/process.h"
 #include "settings/run_settings.h"
 
@@ -30,10 +31,8 @@ constexpr char kBreakMessages[kSlots][80] = {
 // so it never nests.
 volatile sig_atomic_t BreakCount = 0;
 
-// Copies of PromptLine and BlankLine for the handler, written with the break
-// signals blocked.
+// A copy of PromptLine for the handler, written with the break signals blocked.
 char GuardPrompt[256];
-char GuardBlank[256];
 
 void CopyText(char* target, const std::string& text) {
   size_t n = text.size() < 255 ? text.size() : 255;
@@ -46,8 +45,8 @@ void CopyText(char* target, const std::string& text) {
 void PublishBreakGuardTexts() {
   platform::HoldBreakSignals();
   CopyText(GuardPrompt, settings::Settings.PromptLine);
-  CopyText(GuardBlank, settings::Settings.BlankLine);
   platform::ReleaseBreakSignals();
+  platform::SetBreakBlankLine(settings::Settings.BlankLine);
 }
 
 void BreakGuard(int /*signal*/) {
@@ -58,14 +57,14 @@ void BreakGuard(int /*signal*/) {
   // again; while this one runs, both break signals are held back and a break
   // typed meanwhile is answered after this one returns.
   platform::SignalSafeWrite("\r");
-  platform::SignalSafeWrite(GuardBlank);
+  platform::SignalSafeWrite(platform::BreakBlankLine());
   platform::SignalSafeWrite("\r");
   int count = BreakCount;
   platform::SignalSafeWrite(kBreakMessages[count]);
   platform::SignalSafeWrite(" : Press any key!");
   platform::SignalSafeWaitKey();
   platform::SignalSafeWrite("\r");
-  platform::SignalSafeWrite(GuardBlank);
+  platform::SignalSafeWrite(platform::BreakBlankLine());
   platform::SignalSafeWrite("\r");
   platform::SignalSafeWrite(GuardPrompt);
   BreakCount = ++count;

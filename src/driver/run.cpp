@@ -2,6 +2,7 @@
 // the presentation and the save, in this order and no other.
 #include "driver/run.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "newsfile/reader.h"
 #include "platform/process.h"
 #include "present/presentation.h"
+#include "present/screen_size.h"
 #include "proclist/processed_list.h"
 #include "settings/run_settings.h"
 
@@ -64,6 +66,8 @@ void Run(int argc, char** argv) {
   // The caller's DEBUG has no effect: only a DEBUG argument sets the level.
   ::setenv("DEBUG", "0", 1);
   debug::InitDebugLevel(argc, argv);
+  // News text is measured and responses are typed in the user's character set.
+  std::setlocale(LC_CTYPE, "");
   s.ProgramName = ProgramNameFrom(argv[0]);
   s.MachineMode = platform::GetMachineMode();
   PublishBreakGuardTexts();
@@ -81,8 +85,7 @@ void Run(int argc, char** argv) {
     platform::Exit(1);
   }
 
-  s.BlankLine.assign(static_cast<size_t>(s.ScreenColumns - 1), ' ');
-  PublishBreakGuardTexts();
+  present::RefreshScreenSize();
   SettleUserId();
   FormFileNames();
 

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "present/line_input.h"
+#include "present/screen_size.h"
 #include "settings/run_settings.h"
 
 namespace present {
@@ -14,8 +15,10 @@ namespace {
 
 constexpr unsigned short kMaxResponseLength = 255;
 
-// Erases the current screen row without moving to the next one.
+// Erases the current screen row without moving to the next one; the row is
+// as wide as the terminal is now.
 void BlankRow() {
+  RefreshScreenSize();
   platform::Print("\r%s\r", settings::Settings.BlankLine.c_str());
 }
 

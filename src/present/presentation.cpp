@@ -9,6 +9,8 @@
 #include "platform/console.h"
 #include "present/acknowledgement.h"
 #include "present/line_input.h"
+#include "present/screen_size.h"
+#include "present/text_width.h"
 #include "settings/run_settings.h"
 
 namespace present {
@@ -27,6 +29,7 @@ void DiscardTypeAhead() {
 // that jumps backwards cannot stretch the wait.
 void PagePromptWithWait(long page_start) {
   platform::Console& console = platform::TheConsole();
+  RefreshScreenSize();
   console.Write("\nPress any key to continue! ");
   WaitForKey();
   long until = page_start + 2;
@@ -37,41 +40,64 @@ bool NeedsAcknowledgement(const newsfile::NewsItem& item) {
   return item.AckRequired == 1;
 }
 
-// The state of the first pass: rows on the current page, when it started, and
-// whether text lines were printed since the last page prompt.
+int RowsOf(const std::string& line) {
+  return ScreenRowsOf(line, settings::Settings.ScreenColumns);
+}
+
+// Screen rows a page can give its text when `reserved` rows are kept for what
+// follows the text; at least one, so that even a tiny screen shows every line.
+int PageCapacity(int reserved) {
+  int rows = settings::Settings.ScreenRows - reserved;
+  return rows < 1 ? 1 : rows;
+}
+
+// A page of the first pass holds ScreenRows - 2 rows of text lines and
+// separators, then an empty row and the prompt row.
+constexpr int kFirstPassReserved = 2;
+
+// The state of the first pass: rows used on the current page, when it started,
+// and whether text lines were printed since the last page prompt.
 struct FirstPassPage {
-  short Rows = 1;
+  int Used = 0;
   long Start = 0;
   bool LinesPrinted = false;
 };
 
-// Counts one printed row and ends the page when it is full.
-void CountFirstPassRow(FirstPassPage& page) {
-  ++page.Rows;
-  if (page.Rows < settings::Settings.ScreenRows - 1) return;
-  page.LinesPrinted = false;
-  PagePromptWithWait(page.Start);
+void StartFirstPassPage(FirstPassPage& page) {
+  RefreshScreenSize();
   page.Start = platform::TheConsole().Seconds();
   ClearScreen();
-  page.Rows = 1;
+  page.Used = 0;
+}
+
+void EndFirstPassPage(FirstPassPage& page) {
+  page.LinesPrinted = false;
+  PagePromptWithWait(page.Start);
+  StartFirstPassPage(page);
+}
+
+// Prints `text` that takes `rows` screen rows. A line that does not fit under
+// what the page holds goes to the next page (a line longer than a whole page
+// gets one of its own), and a full page ends at once.
+void PrintFirstPassRows(FirstPassPage& page, const std::string& text, int rows, bool line) {
+  if (page.Used > 0 && page.Used + rows > PageCapacity(kFirstPassReserved)) EndFirstPassPage(page);
+  platform::TheConsole().Write(text);
+  page.Used += rows;
+  if (line) page.LinesPrinted = true;
+  if (page.Used >= PageCapacity(kFirstPassReserved)) EndFirstPassPage(page);
 }
 
 void FirstPass() {
   FirstPassPage page;
-  page.Start = platform::TheConsole().Seconds();
-  ClearScreen();
+  StartFirstPassPage(page);
   for (const newsfile::NewsItem& item : newsfile::NewsItemList) {
     if (!NeedsAcknowledgement(item)) {
-      for (const std::string& line : item.Lines) {
-        platform::Print("%s\n", line.c_str());
-        page.LinesPrinted = true;
-        CountFirstPassRow(page);
-      }
+      for (const std::string& line : item.Lines)
+        PrintFirstPassRows(page, line + "\n", RowsOf(line), true);
     }
     // Every item gets its separator row, also one whose lines wait for the
     // second pass.
-    platform::TheConsole().Write("\n");
-    CountFirstPassRow(page);
+    PrintFirstPassRows(page, "\n", 1, false);
   }
   if (page.LinesPrinted) {
     PagePromptWithWait(page.Start);
@@ -79,26 +105,47 @@ void FirstPass() {
   }
 }
 
-// Shows one item that needs an acknowledgement on a fresh screen, in pages of
-// ScreenRows - 4 text lines without an enforced wait.
+// A page of the second pass holds ScreenRows - 4 rows of text, then three
+// empty rows and the prompt row.
+constexpr int kSecondPassReserved = 4;
+
+// Ends a page of an item that needs an acknowledgement; no enforced wait here.
+void ContinueOnNextPage(int& used) {
+  platform::TheConsole().Write("\n\n\nPress any key to continue! ");
+  RefreshScreenSize();
+  WaitForKey();
+  ClearScreen();
+  used = 0;
+}
+
+// The rows the dialogue needs under the text: an empty row, the accepted
+// responses and the prompt row.
+int DialogueRows(const std::string& prompt, const std::string& responses) {
+  int columns = settings::Settings.ScreenColumns;
+  std::string shown = "The correct response(s) are: '" + UpperAscii(responses) + "'";
+  return 1 + ScreenRowsOf(shown, columns) + ScreenRowsOf(prompt, columns);
+}
+
+// Shows one item that needs an acknowledgement on a fresh screen, in pages
+// without an enforced wait, then its dialogue.
 void ShowAcknowledgedItem(const newsfile::NewsItem& item) {
   const settings::RunSettings& s = settings::Settings;
-  // Counted from 2, a page ends after ScreenRows - 4 text lines, which leaves
-  // room for three empty rows and the prompt row.
-  short rows = 2;
+  RefreshScreenSize();
   ClearScreen();
+  int used = 0;
   for (const std::string& line : item.Lines) {
+    int rows = RowsOf(line);
+    if (used > 0 && used + rows > PageCapacity(kSecondPassReserved)) ContinueOnNextPage(used);
     platform::Print("%s\n", line.c_str());
-    ++rows;
-    if (rows > s.ScreenRows - 3) {
-      platform::TheConsole().Write("\n\n\nPress any key to continue! ");
-      WaitForKey();
-      ClearScreen();
-      rows = 2;
-    }
+    used += rows;
+    if (used >= PageCapacity(kSecondPassReserved)) ContinueOnNextPage(used);
   }
   const std::string& prompt = item.Prompt ? *item.Prompt : s.PromptLine;
   const std::string& responses = item.Response ? *item.Response : s.PromptResponse;
+  // The last text rows stay on the screen with the dialogue, or go to a page
+  // of their own when the dialogue would push them off the top.
+  RefreshScreenSize();
+  if (used > 0 && used + DialogueRows(prompt, responses) > s.ScreenRows) ContinueOnNextPage(used);
   platform::TheConsole().Write("\n");
   GetAcknowledgement(prompt, responses);
 }
