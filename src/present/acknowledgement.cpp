@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "present/line_input.h"
+#include "present/response_case.h"
 #include "present/screen_size.h"
 #include "settings/run_settings.h"
 
@@ -24,18 +25,11 @@ void BlankRow() {
 
 }  // namespace
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 std::vector<std::string> BuildResponseTable(const std::string& responses,
                                             const std::string& universal) {
   std::vector<std::string> table;
-  if (!universal.empty()) table.push_back(UpperAscii(universal));
-  std::string listed = UpperAscii(responses);
+  if (!universal.empty()) table.push_back(UpperResponseText(universal));
+  std::string listed = UpperResponseText(responses);
   size_t start = 0;
   while (start < listed.size()) {
     size_t comma = listed.find(',', start);
@@ -52,13 +46,13 @@ std::vector<std::string> BuildResponseTable(const std::string& responses,
 }
 
 void GetAcknowledgement(const std::string& prompt, const std::string& responses) {
-  platform::Print("The correct response(s) are: '%s'\n", UpperAscii(responses).c_str());
+  platform::Print("The correct response(s) are: '%s'\n", UpperResponseText(responses).c_str());
   const std::vector<std::string> table =
       BuildResponseTable(responses, settings::Settings.UniversalResponse);
   for (;;) {
     BlankRow();
     platform::Print("%s", prompt.c_str());
-    std::string typed = UpperAscii(GetResponseLine(kMaxResponseLength));
+    std::string typed = UpperResponseText(GetResponseLine(kMaxResponseLength));
     if (std::binary_search(table.begin(), table.end(), typed)) return;
     BlankRow();
     platform::Print("Incorrect response - Press any key to try again!");

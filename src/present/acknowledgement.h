@@ -7,19 +7,17 @@
 
 namespace present {
 
-// Upper-cases the letters a to z of `text`; every other byte stays as it is.
-std::string UpperAscii(std::string text);
-
 // The sorted table of accepted responses for one dialogue: the universal
 // response (when it is set) and every piece of the comma-separated `responses`,
-// all upper-cased. "A,,B" gives A, the empty response and B; a leading comma
-// gives an empty first response, a trailing comma adds nothing.
+// all upper-cased by UpperResponseText. "A,,B" gives A, the empty response and
+// B; a leading comma gives an empty first response, a trailing comma adds
+// nothing.
 std::vector<std::string> BuildResponseTable(const std::string& responses,
                                             const std::string& universal);
 
 // Shows the accepted responses, then prompts on one row until a typed line
-// matches one of them exactly, letter case of a to z aside. Leaves the cursor
-// behind the accepted response.
+// matches one of them exactly, letter case aside (both sides go through
+// UpperResponseText). Leaves the cursor behind the accepted response.
 void GetAcknowledgement(const std::string& prompt, const std::string& responses);
 
 }  // namespace present

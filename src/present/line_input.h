@@ -10,10 +10,14 @@ namespace present {
 inline constexpr int kKeyBackspace = 8;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeyKill = 21;       // Ctrl-U, the terminal's line-kill key
+inline constexpr int kKeyWordErase = 23;  // Ctrl-W, the terminal's word-erase key
 
 // Reads keys until Enter or until `maximum` characters are stored, echoing what
-// it stores; Backspace takes the last character off, Escape all of them, and
-// every key that is not a printable character (32..126) is refused with a beep.
+// it stores; Backspace takes the last character off, Escape and Ctrl-U all of
+// them, Ctrl-W the last word, and every key that is not a printable character
+// (32..126, and in a UTF-8 locale every printable character of several bytes,
+// which counts as one) is refused with a beep.
 // The line break is neither stored nor echoed. When keyboard input ends before
 // the line is finished the acknowledgement can never be given: the error is
 // reported and the process ends with exit code 1, without saving anything.

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "present/acknowledgement.h"
 #include "present/line_input.h"
+#include "present/response_case.h"
 #include "present/screen_size.h"
 #include "present/text_width.h"
 #include "settings/run_settings.h"
@@ -122,7 +123,7 @@ void ContinueOnNextPage(int& used) {
 // responses and the prompt row.
 int DialogueRows(const std::string& prompt, const std::string& responses) {
   int columns = settings::Settings.ScreenColumns;
-  std::string shown = "The correct response(s) are: '" + UpperAscii(responses) + "'";
+  std::string shown = "The correct response(s) are: '" + UpperResponseText(responses) + "'";
   return 1 + ScreenRowsOf(shown, columns) + ScreenRowsOf(prompt, columns);
 }
 
