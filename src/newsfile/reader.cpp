@@ -46,6 +46,7 @@ void ReadNewsFile(const std::string& path) {
     return;
   }
   TRACE(10, "Processing data file '%s'\n", path.c_str());
+  SkipByteOrderMark(Input);
 
   int count = 0;
   std::string_view piece;

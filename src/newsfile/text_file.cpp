@@ -80,6 +80,12 @@ void CloseTextFile(TextFile& file) {
   file.NoMoreInput = true;
 }
 
+void SkipByteOrderMark(TextFile& file) {
+  Refill(file);
+  if (file.Begin != 0 || file.End < 3) return;
+  if (std::memcmp(file.Buffer.get(), "\xef\xbb\xbf", 3) == 0) file.Begin = 3;
+}
+
 bool ReadPiece(TextFile& file, std::string_view& text) {
   Refill(file);
   if (file.Begin == file.End) return false;
