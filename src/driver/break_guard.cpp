@@ -42,11 +42,11 @@ void CopyText(char* target, const std::string& text) {
 
 }  // namespace
 
-void PublishBreakGuardTexts() {
+void PublishBreakGuardTexts(const settings::RunSettings& run) {
   platform::HoldBreakSignals();
-  CopyText(GuardPrompt, settings::Settings.PromptLine);
+  CopyText(GuardPrompt, run.PromptLine);
   platform::ReleaseBreakSignals();
-  platform::SetBreakBlankLine(settings::Settings.BlankLine);
+  platform::SetBreakBlankLine(run.BlankLine);
 }
 
 void BreakGuard(int /*signal*/) {

@@ -42,6 +42,9 @@ inline constexpr int kCtrlAtScan = 3;
 // Any sequence that names no key the program knows (Shift-Tab, keypad 5,
 // Shift-F1, Alt with a letter ...).
 inline constexpr int kUnknownKeyScan = 255;
+// How long the rest of an escape sequence may take to arrive; a terminal sends
+// a sequence at once, a person cannot type Escape and [ that fast.
+inline constexpr int kSequenceTimeoutMs = 50;
 
 // Classifies `count` bytes that begin with Escape. Allocates nothing and keeps
 // no state, so that a signal handler may call it too.

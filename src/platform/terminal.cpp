@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "debug/format.h"
+#include "base/format.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/second_sleep.h"
@@ -21,10 +21,6 @@
 namespace platform {
 
 namespace {
-
-// How long the rest of an escape sequence may take to arrive; a terminal sends
-// a sequence at once, a person cannot type Escape and [ that fast.
-constexpr int kSequenceTimeoutMs = 50;
 
 enum class ByteRead { Byte, Timeout, End };
 
@@ -201,7 +197,7 @@ void WaitAnyKey() {
 void Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = debug::VFormat(format, args);
+  std::string text = base::VFormat(format, args);
   va_end(args);
   TheConsole().Write(text);
 }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/console.h"
 #include "present/line_input.h"
-#include "present/response_case.h"
 #include "present/screen_size.h"
 #include "settings/run_settings.h"
 
@@ -18,9 +18,9 @@ constexpr unsigned short kMaxResponseLength = 255;
 
 // Erases the current screen row without moving to the next one; the row is
 // as wide as the terminal is now.
-void BlankRow() {
-  RefreshScreenSize();
-  platform::Print("\r%s\r", settings::Settings.BlankLine.c_str());
+void BlankRow(ScreenSize& screen) {
+  RefreshScreenSize(screen);
+  platform::Print("\r%s\r", screen.BlankLine.c_str());
 }
 
 }  // namespace
@@ -28,8 +28,8 @@ void BlankRow() {
 std::vector<std::string> BuildResponseTable(const std::string& responses,
                                             const std::string& universal) {
   std::vector<std::string> table;
-  if (!universal.empty()) table.push_back(UpperResponseText(universal));
-  std::string listed = UpperResponseText(responses);
+  if (!universal.empty()) table.push_back(base::UpperInLocale(universal));
+  std::string listed = base::UpperInLocale(responses);
   size_t start = 0;
   while (start < listed.size()) {
     size_t comma = listed.find(',', start);
@@ -45,16 +45,19 @@ std::vector<std::string> BuildResponseTable(const std::string& responses,
   return table;
 }
 
-void GetAcknowledgement(const std::string& prompt, const std::string& responses) {
-  platform::Print("The correct response(s) are: '%s'\n", UpperResponseText(responses).c_str());
-  const std::vector<std::string> table =
-      BuildResponseTable(responses, settings::Settings.UniversalResponse);
+bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
+                        const settings::RunSettings& run) {
+  platform::Print("The correct response(s) are: '%s'\n", base::UpperInLocale(responses).c_str());
+  const std::vector<std::string> table = BuildResponseTable(responses, run.UniversalResponse);
+  ScreenSize screen;
   for (;;) {
-    BlankRow();
+    BlankRow(screen);
     platform::Print("%s", prompt.c_str());
-    std::string typed = UpperResponseText(GetResponseLine(kMaxResponseLength));
-    if (std::binary_search(table.begin(), table.end(), typed)) return;
-    BlankRow();
+    std::optional<std::string> line = GetResponseLine(kMaxResponseLength);
+    if (!line) return false;
+    std::string typed = base::UpperInLocale(*line);
+    if (std::binary_search(table.begin(), table.end(), typed)) return true;
+    BlankRow(screen);
     platform::Print("Incorrect response - Press any key to try again!");
     WaitForKey();
   }

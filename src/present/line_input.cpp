@@ -11,25 +11,17 @@
 #include <cwctype>
 #include <vector>
 
-#include "debug/error_log.h"
 #include "platform/console.h"
-#include "platform/process.h"
 #include "present/text_width.h"
 
 namespace present {
 
 namespace {
 
-[[noreturn]] void InputEnded() {
-  debug::LogError("Error: Keyboard input ended before an accepted response was typed\n");
-  platform::Exit(1);
-}
-
-// Reads one code of the line; end of input ends the run.
-int ReadLineKey() {
-  int key = platform::TheConsole().ReadKey();
-  if (key == platform::kEndOfInput) InputEnded();
-  return key;
+// Reads one code of the line; false at the end of input.
+bool ReadLineKey(int& key) {
+  key = platform::TheConsole().ReadKey();
+  return key != platform::kEndOfInput;
 }
 
 bool Utf8Locale() {
@@ -95,14 +87,15 @@ void EraseWord(TypedLine& line) {
 
 }  // namespace
 
-std::string GetResponseLine(unsigned short maximum) {
+std::optional<std::string> GetResponseLine(unsigned short maximum) {
   platform::Console& console = platform::TheConsole();
   const bool utf8 = Utf8Locale();
   TypedLine line;
   int next = -1;  // a key already read that ended a character too early
   for (;;) {
-    int key = next >= 0 ? next : ReadLineKey();
+    int key = next;
     next = -1;
+    if (key < 0 && !ReadLineKey(key)) return std::nullopt;
     if (key == kKeyEnter) break;
     if (key == kKeyBackspace) {
       if (!line.Starts.empty()) EraseLast(line);
@@ -116,11 +109,12 @@ std::string GetResponseLine(unsigned short maximum) {
       // A key without a character is refused whole: its scan code must not be
       // taken as a typed character (the Up arrow would otherwise type an H).
       console.Beep();
-      ReadLineKey();
+      if (!ReadLineKey(key)) return std::nullopt;
     } else if (utf8 && Utf8Length(key) > 0) {
       std::string bytes(1, static_cast<char>(key));
       while (bytes.size() < Utf8Length(key)) {
-        int more = ReadLineKey();
+        int more = 0;
+        if (!ReadLineKey(more)) return std::nullopt;
         if (!Continuation(more) || console.IsLeadCode(more)) {
           next = more;
           break;

@@ -2,6 +2,7 @@
 // with the program's own echo and editing.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace present {
@@ -17,11 +18,10 @@ inline constexpr int kKeyWordErase = 23;  // Ctrl-W, the terminal's word-erase k
 // it stores; Backspace takes the last character off, Escape and Ctrl-U all of
 // them, Ctrl-W the last word, and every key that is not a printable character
 // (32..126, and in a UTF-8 locale every printable character of several bytes,
-// which counts as one) is refused with a beep.
-// The line break is neither stored nor echoed. When keyboard input ends before
-// the line is finished the acknowledgement can never be given: the error is
-// reported and the process ends with exit code 1, without saving anything.
-std::string GetResponseLine(unsigned short maximum);
+// which counts as one) is refused with a beep. The line break is neither
+// stored nor echoed. None when keyboard input ends before the line is finished
+// (the acknowledgement can then never be given).
+std::optional<std::string> GetResponseLine(unsigned short maximum);
 
 // Waits for one key press and discards it; a key without a character is taken
 // whole, its scan code included. End of input counts as a key.

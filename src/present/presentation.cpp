@@ -1,15 +1,17 @@
 // The news presentation: the items without acknowledgement paged with an
 // enforced wait, then each item that needs one on a fresh screen with its
-// dialogue; and the screen clear that the help screens share.
+// dialogue; and the screen clear that the help screens share. Pages are
+// counted in screen rows at the terminal's size, read again before every page
+// and prompt, so that no text scrolls off before its page's prompt.
 #include "present/presentation.h"
 
 #include <string>
 
-#include "newsfile/item_list.h"
+#include "base/text.h"
+#include "newsfile/news_item.h"
 #include "platform/console.h"
 #include "present/acknowledgement.h"
 #include "present/line_input.h"
-#include "present/response_case.h"
 #include "present/screen_size.h"
 #include "present/text_width.h"
 #include "settings/run_settings.h"
@@ -24,31 +26,14 @@ void DiscardTypeAhead() {
   while (console.KeyAvailable()) console.ReadKey();
 }
 
-// The page prompt of the first pass: the key, then the run goes on only once
-// the seconds clock has moved two seconds past the page's start. One sleep to
-// that second: the console never sleeps longer than two seconds, so a clock
-// that jumps backwards cannot stretch the wait.
-void PagePromptWithWait(long page_start) {
-  platform::Console& console = platform::TheConsole();
-  RefreshScreenSize();
-  console.Write("\nPress any key to continue! ");
-  WaitForKey();
-  long until = page_start + 2;
-  if (console.Seconds() < until) console.SleepUntilSecond(until);
-}
-
 bool NeedsAcknowledgement(const newsfile::NewsItem& item) {
   return item.AckRequired == 1;
 }
 
-int RowsOf(const std::string& line) {
-  return ScreenRowsOf(line, settings::Settings.ScreenColumns);
-}
-
 // Screen rows a page can give its text when `reserved` rows are kept for what
 // follows the text; at least one, so that even a tiny screen shows every line.
-int PageCapacity(int reserved) {
-  int rows = settings::Settings.ScreenRows - reserved;
+int PageCapacity(const ScreenSize& screen, int reserved) {
+  int rows = screen.Rows - reserved;
   return rows < 1 ? 1 : rows;
 }
 
@@ -56,52 +41,71 @@ int PageCapacity(int reserved) {
 // separators, then an empty row and the prompt row.
 constexpr int kFirstPassReserved = 2;
 
-// The state of the first pass: rows used on the current page, when it started,
-// and whether text lines were printed since the last page prompt.
-struct FirstPassPage {
+// The state of the first pass: the screen, the rows used on the current page,
+// when it started, and whether text lines were printed since the last page
+// prompt.
+struct FirstPass {
+  const settings::RunSettings& Run;
+  ScreenSize Screen;
   int Used = 0;
   long Start = 0;
   bool LinesPrinted = false;
 };
 
-void StartFirstPassPage(FirstPassPage& page) {
-  RefreshScreenSize();
-  page.Start = platform::TheConsole().Seconds();
-  ClearScreen();
-  page.Used = 0;
+// The page prompt of the first pass: the key, then the run goes on only once
+// the seconds clock has moved two seconds past the page's start. One sleep to
+// that second: the console never sleeps longer than two seconds, so a clock
+// that jumps backwards cannot stretch the wait.
+void PagePromptWithWait(FirstPass& pass) {
+  platform::Console& console = platform::TheConsole();
+  RefreshScreenSize(pass.Screen);
+  console.Write("\nPress any key to continue! ");
+  WaitForKey();
+  long until = pass.Start + 2;
+  if (console.Seconds() < until) console.SleepUntilSecond(until);
 }
 
-void EndFirstPassPage(FirstPassPage& page) {
-  page.LinesPrinted = false;
-  PagePromptWithWait(page.Start);
-  StartFirstPassPage(page);
+void StartPage(FirstPass& pass) {
+  RefreshScreenSize(pass.Screen);
+  pass.Start = platform::TheConsole().Seconds();
+  ClearScreen(pass.Run);
+  pass.Used = 0;
 }
 
-// Prints `text` that takes `rows` screen rows. A line that does not fit under
+void EndPage(FirstPass& pass) {
+  pass.LinesPrinted = false;
+  PagePromptWithWait(pass);
+  StartPage(pass);
+}
+
+// Prints `text` that takes `rows` screen rows. Text that does not fit under
 // what the page holds goes to the next page (a line longer than a whole page
 // gets one of its own), and a full page ends at once.
-void PrintFirstPassRows(FirstPassPage& page, const std::string& text, int rows, bool line) {
-  if (page.Used > 0 && page.Used + rows > PageCapacity(kFirstPassReserved)) EndFirstPassPage(page);
+void PrintRows(FirstPass& pass, const std::string& text, int rows, bool line) {
+  if (pass.Used > 0 && pass.Used + rows > PageCapacity(pass.Screen, kFirstPassReserved)) {
+    EndPage(pass);
+  }
   platform::TheConsole().Write(text);
-  page.Used += rows;
-  if (line) page.LinesPrinted = true;
-  if (page.Used >= PageCapacity(kFirstPassReserved)) EndFirstPassPage(page);
+  pass.Used += rows;
+  if (line) pass.LinesPrinted = true;
+  if (pass.Used >= PageCapacity(pass.Screen, kFirstPassReserved)) EndPage(pass);
 }
 
-void FirstPass() {
-  FirstPassPage page;
-  StartFirstPassPage(page);
-  for (const newsfile::NewsItem& item : newsfile::NewsItemList) {
+void ShowFirstPass(const std::vector<newsfile::NewsItem>& items, const settings::RunSettings& run) {
+  FirstPass pass{run, ScreenSize{}};
+  StartPage(pass);
+  for (const newsfile::NewsItem& item : items) {
     if (!NeedsAcknowledgement(item)) {
-      for (const std::string& line : item.Lines)
-        PrintFirstPassRows(page, line + "\n", RowsOf(line), true);
+      for (const std::string& line : item.Lines) {
+        PrintRows(pass, line + "\n", ScreenRowsOf(line, pass.Screen.Columns), true);
+      }
     }
     // Every item gets its separator row, also one whose lines wait for the
     // second pass.
-    PrintFirstPassRows(page, "\n", 1, false);
+    PrintRows(pass, "\n", 1, false);
   }
-  if (page.LinesPrinted) {
-    PagePromptWithWait(page.Start);
+  if (pass.LinesPrinted) {
+    PagePromptWithWait(pass);
     platform::TheConsole().Write("\n\n");
   }
 }
@@ -111,70 +115,78 @@ void FirstPass() {
 constexpr int kSecondPassReserved = 4;
 
 // Ends a page of an item that needs an acknowledgement; no enforced wait here.
-void ContinueOnNextPage(int& used) {
+void ContinueOnNextPage(ScreenSize& screen, int& used, const settings::RunSettings& run) {
   platform::TheConsole().Write("\n\n\nPress any key to continue! ");
-  RefreshScreenSize();
+  RefreshScreenSize(screen);
   WaitForKey();
-  ClearScreen();
+  RefreshScreenSize(screen);
+  ClearScreen(run);
   used = 0;
 }
 
-// The rows the dialogue needs under the text: an empty row, the accepted
+// The rows the dialogue takes under the text: an empty row, the accepted
 // responses and the prompt row.
-int DialogueRows(const std::string& prompt, const std::string& responses) {
-  int columns = settings::Settings.ScreenColumns;
-  std::string shown = "The correct response(s) are: '" + UpperResponseText(responses) + "'";
-  return 1 + ScreenRowsOf(shown, columns) + ScreenRowsOf(prompt, columns);
+int DialogueRows(const ScreenSize& screen, const std::string& prompt,
+                 const std::string& responses) {
+  std::string shown = "The correct response(s) are: '" + base::UpperInLocale(responses) + "'";
+  return 1 + ScreenRowsOf(shown, screen.Columns) + ScreenRowsOf(prompt, screen.Columns);
 }
 
 // Shows one item that needs an acknowledgement on a fresh screen, in pages
 // without an enforced wait, then its dialogue.
-void ShowAcknowledgedItem(const newsfile::NewsItem& item) {
-  const settings::RunSettings& s = settings::Settings;
-  RefreshScreenSize();
-  ClearScreen();
+bool ShowAcknowledgedItem(const newsfile::NewsItem& item, const settings::RunSettings& s) {
+  ScreenSize screen;
+  RefreshScreenSize(screen);
+  ClearScreen(s);
   int used = 0;
   for (const std::string& line : item.Lines) {
-    int rows = RowsOf(line);
-    if (used > 0 && used + rows > PageCapacity(kSecondPassReserved)) ContinueOnNextPage(used);
+    int rows = ScreenRowsOf(line, screen.Columns);
+    if (used > 0 && used + rows > PageCapacity(screen, kSecondPassReserved)) {
+      ContinueOnNextPage(screen, used, s);
+    }
     platform::Print("%s\n", line.c_str());
     used += rows;
-    if (used >= PageCapacity(kSecondPassReserved)) ContinueOnNextPage(used);
+    if (used >= PageCapacity(screen, kSecondPassReserved)) ContinueOnNextPage(screen, used, s);
   }
   const std::string& prompt = item.Prompt ? *item.Prompt : s.PromptLine;
   const std::string& responses = item.Response ? *item.Response : s.PromptResponse;
-  // The last text rows stay on the screen with the dialogue, or go to a page
-  // of their own when the dialogue would push them off the top.
-  RefreshScreenSize();
-  if (used > 0 && used + DialogueRows(prompt, responses) > s.ScreenRows) ContinueOnNextPage(used);
+  // The last text rows stay on the screen with the dialogue, or the dialogue
+  // gets a page of its own when it would push them off the top.
+  RefreshScreenSize(screen);
+  if (used > 0 && used + DialogueRows(screen, prompt, responses) > screen.Rows) {
+    ContinueOnNextPage(screen, used, s);
+  }
   platform::TheConsole().Write("\n");
-  GetAcknowledgement(prompt, responses);
+  return GetAcknowledgement(prompt, responses, s);
 }
 
-void SecondPass() {
-  for (const newsfile::NewsItem& item : newsfile::NewsItemList) {
+bool SecondPass(const std::vector<newsfile::NewsItem>& items, const settings::RunSettings& run) {
+  for (const newsfile::NewsItem& item : items) {
     platform::TheConsole().Write("\n");
-    if (NeedsAcknowledgement(item)) ShowAcknowledgedItem(item);
+    if (NeedsAcknowledgement(item) && !ShowAcknowledgedItem(item, run)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-void PresentNewsData() {
-  if (newsfile::NewsItemList.empty()) return;
+bool PresentNewsData(const std::vector<newsfile::NewsItem>& items,
+                     const settings::RunSettings& run) {
+  if (items.empty()) return true;
   DiscardTypeAhead();
-  FirstPass();
+  ShowFirstPass(items, run);
   DiscardTypeAhead();
-  SecondPass();
+  if (!SecondPass(items, run)) return false;
   platform::TheConsole().Write("\n\n");
+  return true;
 }
 
-void ClearScreen() {
+void ClearScreen(const settings::RunSettings& run) {
   platform::Console& console = platform::TheConsole();
   // A Linux terminal's erase leaves the cursor where it was; the home sequence
   // puts it top left.
   console.Write("\x1b[2J\x1b[H");
-  if (settings::Settings.MachineMode == 0) {
+  if (run.MachineMode == 0) {
     for (int i = 0; i < 50; ++i) console.Write("\n");
   }
 }

@@ -1,11 +1,8 @@
 // Following the terminal's size.
 #include "present/screen_size.h"
 
-#include <string>
-
 #include "platform/break_screen.h"
 #include "platform/console.h"
-#include "settings/run_settings.h"
 
 namespace present {
 
@@ -13,7 +10,7 @@ namespace {
 
 constexpr int kDefaultRows = 25;
 constexpr int kDefaultColumns = 80;
-// Beyond any real terminal; keeps the counts in their 16-bit fields.
+// Beyond any real terminal; keeps the counts in the settings' 16-bit fields.
 constexpr int kLargest = 9999;
 
 int Clamp(int value) {
@@ -22,22 +19,19 @@ int Clamp(int value) {
 
 }  // namespace
 
-void RefreshScreenSize() {
-  settings::RunSettings& s = settings::Settings;
+void RefreshScreenSize(ScreenSize& screen) {
   int rows = kDefaultRows;
   int columns = kDefaultColumns;
   if (!platform::TheConsole().ScreenSize(rows, columns)) {
     rows = kDefaultRows;
     columns = kDefaultColumns;
   }
-  s.ScreenRows = static_cast<short>(Clamp(rows));
-  s.ScreenColumns = static_cast<short>(Clamp(columns));
-  // The blank line never reaches the last column, so that it cannot wrap.
-  const std::size_t blanks = static_cast<std::size_t>(s.ScreenColumns - 1);
-  if (s.BlankLine.size() == blanks && s.BlankLine.find_first_not_of(' ') == std::string::npos)
-    return;
-  s.BlankLine.assign(blanks, ' ');
-  platform::SetBreakBlankLine(s.BlankLine);
+  screen.Rows = Clamp(rows);
+  screen.Columns = Clamp(columns);
+  const std::size_t blanks = static_cast<std::size_t>(screen.Columns - 1);
+  if (screen.BlankLine.size() == blanks) return;
+  screen.BlankLine.assign(blanks, ' ');
+  platform::SetBreakBlankLine(screen.BlankLine);
 }
 
 }  // namespace present

@@ -114,7 +114,10 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyWithoutACharacter) {
       {"ss3 with a modifier", "\x1bO2P", {0, 255}},
       {"unknown linux console key", "\x1b[[Z", {0, 255}},
       {"alt and a letter", "\x1bx", {0, 255}},
-      {"alt and a digit", "\x1b" "5", {0, 255}},
+      {"alt and a digit",
+       "\x1b"
+       "5",
+       {0, 255}},
       {"alt-o and alt-[ alone", "\x1bO\x1b[", {0, 255, 0, 255}},
       {"typed right after", "\x1b[Zy", {0, 255, 'y'}},
       {"one after the other", "\x1b[Z\x1b[Z", {0, 255, 0, 255}},

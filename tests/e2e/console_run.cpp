@@ -1,5 +1,5 @@
 // The pseudo-terminal run of the console tests.
-#include "fleet/console_run.h"
+#include "e2e/console_run.h"
 
 #include <termios.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fleet/console_run.h"
+#include "e2e/console_run.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Upper-casing of responses: ASCII letters always the same way, other letters
 // by the locale, bytes the locale does not know left alone.
-#include "present/response_case.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 #include <vector>
+
+#include "base/text.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Case {
   std::string Want;
 };
 
-TEST(UpperResponseText, InAUtf8Locale) {
+TEST(UpperInLocale, InAUtf8Locale) {
   ScopedLocale utf8("C.UTF-8");
   ASSERT_TRUE(utf8.Ok);
   const std::vector<Case> cases = {
@@ -42,13 +42,13 @@ TEST(UpperResponseText, InAUtf8Locale) {
       {"invalid bytes stay", "a\xff\xc3", "A\xff\xc3"},
       {"wide characters stay", "\xe6\x97\xa5", "\xe6\x97\xa5"},
   };
-  for (const Case& c : cases) EXPECT_EQ(present::UpperResponseText(c.Text), c.Want) << c.Name;
+  for (const Case& c : cases) EXPECT_EQ(base::UpperInLocale(c.Text), c.Want) << c.Name;
 }
 
-TEST(UpperResponseText, InTheCLocaleOnlyAsciiLettersChange) {
+TEST(UpperInLocale, InTheCLocaleOnlyAsciiLettersChange) {
   ScopedLocale c("C");
   ASSERT_TRUE(c.Ok);
-  EXPECT_EQ(present::UpperResponseText("j\xc3\xa4 caf\xe9"), "J\xc3\xa4 CAF\xe9");
+  EXPECT_EQ(base::UpperInLocale("j\xc3\xa4 caf\xe9"), "J\xc3\xa4 CAF\xe9");
 }
 
 }  // namespace
