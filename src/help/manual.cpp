@@ -4,11 +4,14 @@
 // option pages are the option help texts themselves.
 #include "help/manual.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "help/help.h"
+#include "help/screen_pages.h"
 #include "platform/console.h"
 #include "present/line_input.h"
 #include "present/presentation.h"
@@ -279,27 +282,32 @@ void PressAnyKey(std::FILE* stream) {
 
 void PrintUsersManual(std::FILE* stream, const settings::RunSettings& run) {
   const bool onScreen = stream == stdout;
-  if (onScreen) present::ClearScreen(run);
-  bool firstPage = true;
-  auto startPage = [&] {
-    if (!firstPage && onScreen) {
+  std::vector<std::function<void(std::FILE*)>> pages;
+  for (PageWriter write : kPagesBefore)
+    pages.push_back([write, &run](std::FILE* f) { write(f, run); });
+  for (const settings::Option& option : settings::kOptions) {
+    if (!option.InManual) continue;
+    char letter = option.Letter;
+    pages.push_back([letter, &run](std::FILE* f) {
+      PrintHelpPart(f, static_cast<unsigned char>(letter), run);
+    });
+  }
+  for (PageWriter write : kPagesAfter)
+    pages.push_back([write, &run](std::FILE* f) { write(f, run); });
+  if (!onScreen) {
+    for (const auto& page : pages) page(stream);
+    std::fflush(stream);
+    return;
+  }
+  // On the screen each page is measured before it is shown, so that a page
+  // that does not fit the terminal gets breaks of its own.
+  present::ClearScreen(run);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) {
       PressAnyKey(stream);
       present::ClearScreen(run);
     }
-    firstPage = false;
-  };
-  for (PageWriter write : kPagesBefore) {
-    startPage();
-    write(stream, run);
-  }
-  for (const settings::Option& option : settings::kOptions) {
-    if (!option.InManual) continue;
-    startPage();
-    PrintHelpPart(stream, static_cast<unsigned char>(option.Letter), run);
-  }
-  for (PageWriter write : kPagesAfter) {
-    startPage();
-    write(stream, run);
+    WriteScreenPage(Captured(pages[i]), 0, i + 1 == pages.size(), run);
   }
   std::fflush(stream);
 }
