@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
-#include "driver/break_guard.h"
 #include "settings/options.h"
 
 namespace driver {
@@ -105,7 +104,6 @@ ArgumentResult ScanArgument(const char* arg, settings::RunSettings& s, StartupVa
       }
       break;
   }
-  if (option->PublishesGuardTexts) PublishBreakGuardTexts(s);
   return ArgumentResult{ArgumentKind::kOption, {}};
 }
 

@@ -17,6 +17,7 @@
 #include "driver/command_line.h"
 #include "driver/news_run.h"
 #include "help/help.h"
+#include "platform/break_shared.h"
 #include "platform/process.h"
 #include "present/presentation.h"
 #include "present/screen_size.h"
@@ -66,6 +67,20 @@ void InstallBreakGuard(int (*install)(int signal, void (*handler)(int)),
 
 namespace {
 
+// The run whose settings the end after the fifth break reports with; set
+// before the break guard is installed. It is reached from the signal's
+// request, so it lives beside the handler's own state.
+const settings::RunSettings* BreakEndRun = nullptr;
+
+// The end that the break guard asks for after its last message, carried out
+// by the main flow at the key wait or sleep that the break interrupted: one
+// record in the error log, exit code 0, nothing saved.
+void EndAfterFiveBreaks() {
+  debug::LogError(*BreakEndRun,
+                  "Warning: News presentation was ended by the user after five breaks\n");
+  platform::Exit(0);
+}
+
 // How a run ends; each maps to one exit code.
 enum class Outcome {
   kDone,   // exit code 0: a normal run, or help shown
@@ -88,6 +103,9 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup) {
     debug::LogError(s, "Error: Keyboard input ended before an accepted response was typed\n");
     return Outcome::kFatal;
   }
+  // A last break that came while nothing waited for a key ends the run here,
+  // before anything is saved.
+  platform::EndIfRequested();
   if (proclist::ProcessedListExists(news.Record) &&
       !proclist::PutProcessedList(news.Record, s.UserDataFileName, s)) {
     return Outcome::kFatal;
@@ -107,6 +125,8 @@ Outcome RunSequence(int argc, char** argv) {
   s.MachineMode = platform::GetMachineMode();
   PublishBreakGuardTexts(s);
   platform::InstallTerminationHandlers();
+  BreakEndRun = &s;
+  platform::SetBreakEndAction(EndAfterFiveBreaks);
   InstallBreakGuard(platform::SetSigHandler, s);
 
   if (argc < 2) {
@@ -140,7 +160,9 @@ Outcome RunSequence(int argc, char** argv) {
 }  // namespace
 
 void Run(int argc, char** argv) {
-  platform::Exit(ExitCodeOf(RunSequence(argc, argv)));
+  Outcome outcome = RunSequence(argc, argv);
+  platform::EndIfRequested();
+  platform::Exit(ExitCodeOf(outcome));
 }
 
 }  // namespace driver

@@ -12,6 +12,7 @@
 #include "base/format.h"
 #include "help/help.h"
 #include "help/screen_pages.h"
+#include "platform/break_shared.h"
 #include "platform/console.h"
 #include "present/line_input.h"
 #include "present/presentation.h"
@@ -320,10 +321,12 @@ void OfferUsersManual(const settings::RunSettings& run) {
   std::fputs("     it on screen\n", stdout);
   std::fputs("\nPress A Key! ", stdout);
   std::fflush(stdout);
+  platform::SetBreakPrompt("Press A Key! ");
   platform::Console& console = platform::TheConsole();
   int key = console.ReadKeyEcho();
   // A key without a character arrives as two codes; take both as one press.
   if (key != platform::kEndOfInput && console.IsLeadCode(key)) console.ReadKey();
+  platform::ClearBreakRow();
   std::fputs("\n", stdout);
   if (key != 's' && key != 'S') {
     PrintUsersManual(stdout, run);

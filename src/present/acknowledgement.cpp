@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/break_shared.h"
 #include "platform/console.h"
 #include "present/line_input.h"
 #include "present/screen_size.h"
@@ -53,13 +54,14 @@ bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
   for (;;) {
     BlankRow(screen);
     platform::Print("%s", prompt.c_str());
+    platform::SetBreakPrompt(prompt);
     std::optional<std::string> line = GetResponseLine(kMaxResponseLength);
+    platform::ClearBreakRow();
     if (!line) return false;
     std::string typed = base::UpperInLocale(*line);
     if (std::binary_search(table.begin(), table.end(), typed)) return true;
     BlankRow(screen);
-    platform::Print("Incorrect response - Press any key to try again!");
-    WaitForKey();
+    WaitAtPrompt("Incorrect response - Press any key to try again!");
   }
 }
 

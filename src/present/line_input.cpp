@@ -11,6 +11,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "platform/break_shared.h"
 #include "platform/console.h"
 #include "present/text_width.h"
 
@@ -129,6 +130,7 @@ std::optional<std::string> GetResponseLine(unsigned short maximum) {
     } else {
       console.Beep();
     }
+    platform::SetBreakTyped(line.Text);
     if (line.Starts.size() >= maximum) break;
   }
   return line.Text;
@@ -136,6 +138,13 @@ std::optional<std::string> GetResponseLine(unsigned short maximum) {
 
 void WaitForKey() {
   platform::WaitAnyKey();
+}
+
+void WaitAtPrompt(const char* prompt) {
+  platform::TheConsole().Write(prompt);
+  platform::SetBreakPrompt(prompt);
+  WaitForKey();
+  platform::ClearBreakRow();
 }
 
 }  // namespace present

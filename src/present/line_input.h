@@ -20,11 +20,16 @@ inline constexpr int kKeyWordErase = 23;  // Ctrl-W, the terminal's word-erase k
 // (32..126, and in a UTF-8 locale every printable character of several bytes,
 // which counts as one) is refused with a beep. The line break is neither
 // stored nor echoed. None when keyboard input ends before the line is finished
-// (the acknowledgement can then never be given).
+// (the acknowledgement can then never be given). The characters typed so far
+// are kept where the break guard draws them again after the prompt.
 std::optional<std::string> GetResponseLine(unsigned short maximum);
 
 // Waits for one key press and discards it; a key without a character is taken
 // whole, its scan code included. End of input counts as a key.
 void WaitForKey();
+
+// Writes `prompt` on the current row and waits for a key as WaitForKey does;
+// while it waits, the break guard draws the prompt again after its message.
+void WaitAtPrompt(const char* prompt);
 
 }  // namespace present

@@ -20,6 +20,8 @@ namespace present {
 
 namespace {
 
+constexpr const char* kPagePrompt = "Press any key to continue! ";
+
 // Keys typed ahead must not answer a page prompt or a dialogue meant for later.
 void DiscardTypeAhead() {
   platform::Console& console = platform::TheConsole();
@@ -59,8 +61,8 @@ struct FirstPass {
 void PagePromptWithWait(FirstPass& pass) {
   platform::Console& console = platform::TheConsole();
   RefreshScreenSize(pass.Screen);
-  console.Write("\nPress any key to continue! ");
-  WaitForKey();
+  console.Write("\n");
+  WaitAtPrompt(kPagePrompt);
   long until = pass.Start + 2;
   if (console.Seconds() < until) console.SleepUntilSecond(until);
 }
@@ -116,9 +118,9 @@ constexpr int kSecondPassReserved = 4;
 
 // Ends a page of an item that needs an acknowledgement; no enforced wait here.
 void ContinueOnNextPage(ScreenSize& screen, int& used, const settings::RunSettings& run) {
-  platform::TheConsole().Write("\n\n\nPress any key to continue! ");
+  platform::TheConsole().Write("\n\n\n");
   RefreshScreenSize(screen);
-  WaitForKey();
+  WaitAtPrompt(kPagePrompt);
   RefreshScreenSize(screen);
   ClearScreen(run);
   used = 0;

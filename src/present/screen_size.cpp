@@ -1,7 +1,7 @@
 // Following the terminal's size.
 #include "present/screen_size.h"
 
-#include "platform/break_screen.h"
+#include "platform/break_shared.h"
 #include "platform/console.h"
 
 namespace present {

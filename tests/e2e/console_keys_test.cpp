@@ -98,4 +98,39 @@ TEST(ConsoleKeys, UnknownKeyAnswersOnePagePrompt) {
   ASSERT_TRUE(run.EndsWith(0)) << ScreenText(run.S);
 }
 
+// After a break message the row shows again what it showed: a page's prompt,
+// the wrong-response text, a prompt with UTF-8 characters typed after it.
+TEST(ConsoleKeys, ABreakDrawsTheRowAgainAsItWas) {
+  const std::string answer = " : Press any key!";
+  ConsoleRun run;
+  run.Env = {{"LC_ALL", "C.UTF-8"}};
+  ASSERT_TRUE(run.Start(
+      "#START\nPlain\n#END\n#START\n#ACK\n#PROMPT Antwort?\n#RESPONSE J\xc3\xa4\nNotice\n#END\n"));
+  ASSERT_TRUE(Expect(run.S, "Press any key to continue! ")) << ScreenText(run.S);
+  Send(run.S, "\x03");
+  ASSERT_TRUE(Expect(run.S, answer)) << ScreenText(run.S);
+  Send(run.S, "k");
+  ASSERT_TRUE(Expect(run.S, BlankRow() + "Press any key to continue! ")) << ScreenText(run.S);
+  Send(run.S, "k");
+  ASSERT_TRUE(Expect(run.S, "Antwort?")) << ScreenText(run.S);
+  Send(run.S, "no\r");
+  ASSERT_TRUE(Expect(run.S, "Incorrect response - Press any key to try again!"))
+      << ScreenText(run.S);
+  Send(run.S, "\x1c");
+  ASSERT_TRUE(Expect(run.S, answer)) << ScreenText(run.S);
+  Send(run.S, "k");
+  ASSERT_TRUE(Expect(run.S, BlankRow() + "Incorrect response - Press any key to try again!"))
+      << ScreenText(run.S);
+  Send(run.S, "k");
+  ASSERT_TRUE(Expect(run.S, BlankRow() + "Antwort?")) << ScreenText(run.S);
+  Send(run.S, "J\xc3\xa4");
+  ASSERT_TRUE(Expect(run.S, "J\xc3\xa4")) << ScreenText(run.S);
+  Send(run.S, "\x03");
+  ASSERT_TRUE(Expect(run.S, answer)) << ScreenText(run.S);
+  Send(run.S, "k");
+  ASSERT_TRUE(Expect(run.S, BlankRow() + "Antwort?J\xc3\xa4")) << ScreenText(run.S);
+  Send(run.S, "\r");
+  ASSERT_TRUE(run.EndsWith(0)) << ScreenText(run.S);
+}
+
 }  // namespace

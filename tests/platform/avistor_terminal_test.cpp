@@ -162,6 +162,12 @@ TEST(AvistorOnTerminal, TheFifthBreakEndsTheRunWithTheTerminalRestored) {
     ASSERT_TRUE(Expect(s, message)) << ScreenText(s);
     Send(s, "#");
   }
+  // Before the error log's name is formed its record is a screen report, with
+  // the key wait of every screen report.
+  ASSERT_TRUE(Expect(s, "Warning: News presentation was ended by the user after five breaks"))
+      << ScreenText(s);
+  ASSERT_TRUE(Expect(s, kPressAnyKey)) << ScreenText(s);
+  Send(s, "#");
   ASSERT_TRUE(WaitExit(s)) << ScreenText(s);
   EXPECT_EQ(s.ExitCode, 0);
   EXPECT_TRUE(InLineMode(s));
