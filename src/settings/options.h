@@ -122,7 +122,7 @@ inline constexpr Option kOptions[] = {
      "     may increase it.\n",
      OptionDefault::kMaxUserIdLength, nullptr, nullptr, nullptr, 0,
      "Warning: Value specified for %s is too long\n", "Max User ID Length (/S)", true},
-    {'U', OptionAction::kUpperText, "User ID (Overrides /E parameter or its default)",
+    {'U', OptionAction::kText, "User ID (Overrides /E parameter or its default)",
      "/U : This option should be followed by the users name\n"
      "     It overrides the '/E' option or the system default.\n",
      OptionDefault::kNone, nullptr, &RunSettings::UserId, nullptr, kTextStorage,

@@ -27,11 +27,18 @@ class ScanArgumentTest : public ::testing::Test {
   testing_support::ScopedConsole console_;
 };
 
+// The letter works in either case behind every prefix; the user ID keeps the
+// case it was typed in, since on Linux it names the user's own file.
 TEST_F(ScanArgumentTest, OptionsWorkInEitherCaseBehindEveryPrefix) {
-  for (const char* arg : {"/ujoe", "-ujoe", "@Ujoe", "$uJoe"}) {
+  struct Case {
+    const char* Arg;
+    const char* Want;
+  };
+  for (Case c : {Case{"/ujoe", "joe"}, Case{"-ujoe", "joe"}, Case{"@UJoe", "Joe"},
+                 Case{"$uJOE", "JOE"}}) {
     Settings.UserId.clear();
-    EXPECT_EQ(ScanArgument(arg).Kind, ArgumentKind::kOption) << arg;
-    EXPECT_EQ(Settings.UserId, "JOE") << arg;
+    EXPECT_EQ(ScanArgument(c.Arg).Kind, ArgumentKind::kOption) << c.Arg;
+    EXPECT_EQ(Settings.UserId, c.Want) << c.Arg;
   }
 }
 

@@ -61,9 +61,9 @@ TEST_F(RunSequence, StartupTraceLinesAtLevelTen) {
       "Default PromptResponse 'Yes,Y,Sure'\n"
       "Acknowledge Required: True\n"
       "Using environment variable 'USER' to find user ID\n"
-      "User Data File Name 'JOE.nws'\n"
+      "User Data File Name 'joe.nws'\n"
       "Max User ID Length = 8\n"
-      "Using user id 'JOE'\n"
+      "Using user id 'joe'\n"
       "Ignore Processed: False\n"
       "Using file 'AVISTOR.log' for error log\n\n";
   EXPECT_EQ(r.Err.substr(0, want.size()), want);
@@ -167,7 +167,7 @@ TEST_F(RunSequence, DirectoriesForTheUserDataFileAndTheLog) {
   ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
 
   RunResult r = Run({"/DEBUG=10", "/Ujoe", "/D" + sub + "/", "/L" + sub + "\\", "missing.txt"});
-  EXPECT_NE(r.Err.find("User Data File Name '" + sub + "/JOE.nws'\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("User Data File Name '" + sub + "/joe.nws'\n"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Using file '" + sub + "/AVISTOR.log' for error log\n"), std::string::npos);
 
   r = Run({"/DEBUG=10", "/Ujoe", "/Dnowhere/", "/Lnot-there", "missing.txt"});
@@ -176,7 +176,7 @@ TEST_F(RunSequence, DirectoriesForTheUserDataFileAndTheLog) {
             std::string::npos);
   EXPECT_NE(r.Err.find("Error: Specified Error Log directory (not-there) doesn't exist\n"),
             std::string::npos);
-  EXPECT_NE(r.Err.find("User Data File Name 'JOE.nws'\n"), std::string::npos);
+  EXPECT_NE(r.Err.find("User Data File Name 'joe.nws'\n"), std::string::npos);
   EXPECT_NE(r.Err.find("Using file 'AVISTOR.log' for error log\n"), std::string::npos);
 }
 

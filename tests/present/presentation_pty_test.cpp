@@ -45,7 +45,7 @@ struct PtyRun : ::testing::Test {
   void SetUp() override {
     Dir = MakeTempDir();
     News = Dir + "/news.txt";
-    UserFile = Dir + "/TESTER.nws";
+    UserFile = Dir + "/Tester.nws";
   }
   void TearDown() override { RemoveTree(Dir); }
   bool Start(const std::string& news, std::vector<std::string> args = {}) {
@@ -241,7 +241,7 @@ TEST_F(PtyRun, FifthBreakEndsTheRunWithoutSaving) {
   EXPECT_EQ(S.Output.substr(S.ExpectFrom), kBlankRow + "Do you acknowledge this? " + Tty("\n"))
       << ScreenText(S);
   std::string log = ReadFile(Dir + "/AVISTOR.log");
-  EXPECT_NE(log.find(", User ID = TESTER\nWarning: News presentation was ended by the user after "
+  EXPECT_NE(log.find(", User ID = Tester\nWarning: News presentation was ended by the user after "
                      "five breaks\n\n"),
             std::string::npos)
       << log;
@@ -292,7 +292,7 @@ TEST_F(PtyRun, ExampleNewsFileForAFirstTimeUser) {
 TEST(PipedDialogue, EndOfInputBeforeAnAcceptedResponse) {
   std::string dir = MakeTempDir();
   WriteFile(dir + "/news.txt", "#START\n#ACK\nNotice\n#END\n");
-  WriteFile(dir + "/TESTER.nws", "1 1\n");
+  WriteFile(dir + "/Tester.nws", "1 1\n");
   RunOptions options;
   options.Args = {"/D" + dir, "/L" + dir, "/UTester", "news.txt"};
   options.WorkDir = dir;
@@ -303,7 +303,7 @@ TEST(PipedDialogue, EndOfInputBeforeAnAcceptedResponse) {
   EXPECT_NE(ReadFile(dir + "/AVISTOR.log")
                 .find("Error: Keyboard input ended before an accepted response was typed\n"),
             std::string::npos);
-  EXPECT_EQ(ReadFile(dir + "/TESTER.nws"), "1 1\n");
+  EXPECT_EQ(ReadFile(dir + "/Tester.nws"), "1 1\n");
   RemoveTree(dir);
 }
 
