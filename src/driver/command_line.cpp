@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
+#include "platform/process.h"
 #include "settings/options.h"
 
 namespace driver {
@@ -93,6 +94,8 @@ ArgumentResult ScanArgument(const char* arg, settings::RunSettings& s, StartupVa
     case settings::OptionAction::kUpperText:
       StoreValue(s, s.*option->Text, base::UpperAscii(value), option->Storage, option->Warning,
                  option->Label);
+      if (option->Text == &settings::RunSettings::UserIdVariable)
+        startup.UserIdVariableGiven = true;
       break;
     case settings::OptionAction::kPath:
       StoreValue(s, startup.*option->Path, value, option->Storage, option->Warning, option->Label);
@@ -126,9 +129,21 @@ CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run) {
   return line;
 }
 
-bool SettleUserId(settings::RunSettings& s) {
+bool SettleUserId(settings::RunSettings& s, const StartupValues& startup) {
   if (s.UserId.empty()) {
     const char* value = std::getenv(s.UserIdVariable.c_str());
+    // Without /E an unset or empty USER is no reason to fail: cron jobs and
+    // "env -i" runs have LOGNAME, or at least a real user ID with a login name.
+    std::string login;
+    if (!startup.UserIdVariableGiven && (value == nullptr || *value == '\0')) {
+      const char* logname = std::getenv("LOGNAME");
+      if (logname != nullptr && *logname != '\0') {
+        value = logname;
+      } else {
+        login = platform::RealUserLoginName();
+        if (!login.empty()) value = login.c_str();
+      }
+    }
     if (value == nullptr) {
       debug::LogError(s, "Error: Unable to get user ID from environment variable '%s'\n",
                       s.UserIdVariable.c_str());

@@ -39,8 +39,9 @@ CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run);
 
 // Takes the user ID from the environment when /U gave none and cuts it to
 // MaxUserIdLength; false, after the report, when there is none or it cannot
-// name a file.
-bool SettleUserId(settings::RunSettings& run);
+// name a file. Without /E, an unset or empty USER gives way to LOGNAME and
+// then to the login name of the real user ID.
+bool SettleUserId(settings::RunSettings& run, const StartupValues& startup);
 
 // Forms UserDataFileName and then ErrorLogFileName.
 void FormFileNames(settings::RunSettings& run, const StartupValues& startup);

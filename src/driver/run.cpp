@@ -152,7 +152,7 @@ Outcome RunSequence(int argc, char** argv) {
   s.ScreenColumns = static_cast<short>(screen.Columns);
   s.BlankLine = screen.BlankLine;
   PublishBreakGuardTexts(s);
-  if (!SettleUserId(s)) return Outcome::kFatal;
+  if (!SettleUserId(s, line.Startup)) return Outcome::kFatal;
   FormFileNames(s, line.Startup);
   return RunBatch(s, line.Startup);
 }

@@ -18,6 +18,8 @@ struct StartupValues {
   std::vector<std::string> NewsFileNames;
   std::string UserDataDirectory;
   std::string ErrorLogDirectory;
+  // /E was given: its variable alone names the user, with no fallback.
+  bool UserIdVariableGiven = false;
 };
 
 // What the scan does with an option's value.
