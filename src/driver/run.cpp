@@ -139,6 +139,11 @@ Outcome RunSequence(int argc, char** argv) {
     help::ShowHelp(line.HelpTopic, s);
     return Outcome::kDone;
   }
+  if (line.Status == ScanStatus::kUsageText || line.Status == ScanStatus::kVersionText) {
+    help::PrintHelpPart(stdout, help::kVersionPart, s);
+    if (line.Status == ScanStatus::kUsageText) help::PrintHelpPart(stdout, help::kUsagePart, s);
+    return Outcome::kDone;
+  }
   if (line.Status == ScanStatus::kInvalid) return Outcome::kFatal;
   if (line.Startup.NewsFileNames.empty()) {
     debug::LogError(s, "Error: No news data files specified\n");

@@ -20,6 +20,8 @@ struct StartupValues {
   std::string ErrorLogDirectory;
   // /E was given: its variable alone names the user, with no fallback.
   bool UserIdVariableGiven = false;
+  // "--" was read: every later argument is a news data file name.
+  bool OptionsEnded = false;
 };
 
 // What the scan does with an option's value.
@@ -135,6 +137,32 @@ inline constexpr Option kOptions[] = {
 constexpr const Option* FindOption(char letter) {
   for (const Option& option : kOptions) {
     if (option.Letter == letter) return &option;
+  }
+  return nullptr;
+}
+
+// The arguments of a Unix command line beside the option letters, each
+// matched whole and as typed.
+enum class LongMeaning {
+  kEndOfOptions,  // later arguments are news data file names, whatever they begin with
+  kUsage,         // the version and usage texts on standard output, exit code 0
+  kVersion,       // the version text on standard output, exit code 0
+};
+
+struct LongOption {
+  const char* Text;
+  LongMeaning Meaning;
+};
+
+inline constexpr LongOption kLongOptions[] = {
+    {"--", LongMeaning::kEndOfOptions},
+    {"--help", LongMeaning::kUsage},
+    {"--version", LongMeaning::kVersion},
+};
+
+constexpr const LongOption* FindLongOption(std::string_view argument) {
+  for (const LongOption& option : kLongOptions) {
+    if (argument == option.Text) return &option;
   }
   return nullptr;
 }

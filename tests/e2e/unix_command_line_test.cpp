@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/process_runner.h"
+#include "support/pty_harness.h"
 #include "support/test_files.h"
 
 namespace {
@@ -88,6 +89,64 @@ TEST_F(UnixCommandLine, UserIdWithoutUser) {
       EXPECT_EQ(r.ExitCode, 0) << r.Err;
       EXPECT_TRUE(FileExists(Dir.Path() + "/" + c.WantFile));
     }
+  }
+}
+
+// A news data file named by its absolute path after "--" is read; without
+// "--" the same argument is an option, and the report notes that it is a file.
+TEST_F(UnixCommandLine, DoubleDashBeforeNewsDataFiles) {
+  WriteFile(News(), "#START\nFrom an absolute path\n#END\n");
+  RunResult r = Run({"/Ujoe", "--", News()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("From an absolute path\n"), std::string::npos) << r.Out;
+  EXPECT_TRUE(FileExists(Dir.Path() + "/joe.nws"));
+
+  // The temporary directory's name begins with "/t": an invalid option T.
+  r = Run({"/Ujoe", News()});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("Error: Invalid parameter specified '" + News() + "'\nNote: '" + News() +
+                       "' is a file; put -- before news data files whose names begin with "
+                       "'/'\n\nPress any key to continue\n"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(r.Out.find("From an absolute path"), std::string::npos);
+}
+
+// A value refused with a warning notes the file too (here /S, as
+// /srv/avistor/news.txt would be); a name that is no file gets no note.
+TEST_F(UnixCommandLine, RefusedValueOfAFileNameGetsTheNote) {
+  WriteFile(Dir.Path() + "/-s-news.txt", "Hello\n");
+  WriteFile(News(), "Hello\n");
+  RunResult r = Run({"/Ujoe", "-s-news.txt", "news.txt"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Warning: Value specified for Max User ID Length (/S) is too long\n"
+                       "Note: '-s-news.txt' is a file; put -- before news data files whose names "
+                       "begin with '/'\n\nPress any key to continue\n"),
+            std::string::npos)
+      << r.Err;
+  r = Run({"/Ujoe", "-s-other.txt", "/Znothing", "news.txt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("Warning: Value specified for Max User ID Length (/S) is too long\n\n"),
+            std::string::npos);
+  EXPECT_EQ(r.Err.find("Note:"), std::string::npos) << r.Err;
+}
+
+// --help and --version write to standard output without a screen clear and
+// end with exit code 0 at once: on a terminal no key is waited for.
+TEST_F(UnixCommandLine, HelpAndVersionOnAPseudoTerminal) {
+  const std::string version = "\r\nVersion    : 1.11\r\nCompiled   : ";
+  for (const char* arg : {"--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    testing_support::PtySession s;
+    ASSERT_TRUE(testing_support::StartProgram(s, {"/Ujoe", arg, "/Znever-read"}));
+    ASSERT_TRUE(testing_support::WaitExit(s, testing_support::Millis(5000)))
+        << testing_support::ScreenText(s);
+    EXPECT_EQ(s.ExitCode, 0);
+    EXPECT_EQ(s.Output.rfind(version, 0), 0u) << testing_support::ScreenText(s);
+    EXPECT_EQ(s.Output.find("\x1b"), std::string::npos) << "the screen was cleared";
+    bool usage = s.Output.find("Usage: AVISTOR [/?BDEFIKLP") != std::string::npos;
+    EXPECT_EQ(usage, std::string(arg) == "--help") << testing_support::ScreenText(s);
+    EXPECT_EQ(s.Output.find("Invalid parameter"), std::string::npos);
   }
 }
 
