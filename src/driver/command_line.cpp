@@ -132,6 +132,9 @@ ArgumentResult ScanArgument(const char* arg, settings::RunSettings& s, StartupVa
       StoreValue(s, arg, startup.*option->Path, value, option->Storage, option->Warning,
                  option->Label);
       break;
+    case settings::OptionAction::kQuery:
+      s.QueryOnly = 1;
+      break;
     case settings::OptionAction::kNumber:
       if (!ConvertUnsignedShort(work.substr(2), s.MaxUserIdLength)) {
         s.MaxUserIdLength = 8;
@@ -142,8 +145,31 @@ ArgumentResult ScanArgument(const char* arg, settings::RunSettings& s, StartupVa
   return ArgumentResult{ArgumentKind::kOption, {}};
 }
 
+namespace {
+
+// True when `arg` is the query option (/Q behind any prefix).
+bool IsQueryOption(const char* arg) {
+  if (std::strchr("/-@$", arg[0]) == nullptr || arg[0] == '\0') return false;
+  const settings::Option* option = settings::FindOption(base::UpperAscii(arg[1]));
+  return option != nullptr && option->Action == settings::OptionAction::kQuery;
+}
+
+}  // namespace
+
 CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run) {
   CommandLine line;
+  // The query mode holds from the start, so that the reports of the options
+  // before it are written without their key wait as well; help options and
+  // "--" end the look-ahead where they end the options.
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (settings::FindLongOption(arg) != nullptr) break;
+    if (arg.size() >= 2 && std::strchr("/-@$", arg[0]) != nullptr &&
+        (arg[1] == '?' || base::UpperAscii(arg[1]) == 'H')) {
+      break;
+    }
+    if (IsQueryOption(argv[i])) run.QueryOnly = 1;
+  }
   for (int i = 1; i < argc; ++i) {
     ArgumentResult result = ScanArgument(argv[i], run, line.Startup);
     if (result.Kind == ArgumentKind::kHelp) {

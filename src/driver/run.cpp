@@ -83,13 +83,30 @@ void EndAfterFiveBreaks() {
 
 // How a run ends; each maps to one exit code.
 enum class Outcome {
-  kDone,   // exit code 0: a normal run, or help shown
-  kFatal,  // exit code 1: invalid option, no news data file, no user ID or file name,
-           // keyboard input ended before an acknowledgement
+  kDone,    // exit code 0: a normal run, or help shown; a query that found news due
+  kFatal,   // exit code 1: invalid option, no news data file, no user ID or file name,
+            // keyboard input ended before an acknowledgement
+  kNoNews,  // exit code 2: a query that found no news due
 };
 
 int ExitCodeOf(Outcome outcome) {
-  return outcome == Outcome::kDone ? 0 : 1;
+  switch (outcome) {
+    case Outcome::kDone:
+      return 0;
+    case Outcome::kFatal:
+      return 1;
+    case Outcome::kNoNews:
+      return 2;
+  }
+  return 1;
+}
+
+// The query's answer: the decision is made as for a normal run, then nothing
+// is shown and nothing is saved.
+Outcome AnswerQuery(const settings::RunSettings& s, std::size_t due) {
+  if (due == 0) return Outcome::kNoNews;
+  std::printf("%d news items are due for %s\n", static_cast<int>(due), s.UserId.c_str());
+  return Outcome::kDone;
 }
 
 // The run after start-up; `s` is complete and const once the file names are
@@ -99,6 +116,7 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup) {
   NewsRun news(s);
   if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s)) return Outcome::kFatal;
   for (const std::string& name : startup.NewsFileNames) ReadNewsFile(news, name);
+  if (s.QueryOnly != 0) return AnswerQuery(s, news.Items.Items.size());
   if (!present::PresentNewsData(news.Items.Items, s)) {
     debug::LogError(s, "Error: Keyboard input ended before an accepted response was typed\n");
     return Outcome::kFatal;

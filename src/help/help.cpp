@@ -19,7 +19,7 @@ void WriteDefault(std::FILE* stream, const std::string& value) {
 }
 
 void WriteUsage(std::FILE* stream, const settings::RunSettings& run) {
-  std::fprintf(stream, "Usage: %s [/?BDEFIKLPRSU] <filespec> [,<filespec>]\n",
+  std::fprintf(stream, "Usage: %s [/?BDEFIKLPQRSU] <filespec> [,<filespec>]\n",
                run.ProgramName.c_str());
   std::fputs(
       "     ?  - Show this help screen\n"

@@ -228,12 +228,12 @@ void PageErrorLog(std::FILE* stream, const settings::RunSettings& run) {
 
 void PageCommandLine(std::FILE* stream, const settings::RunSettings& run) {
   WriteHeading(stream, "COMMAND LINE OPTIONS:");
+  // Three lines, so that the page with its usage text still fits a 25-row
+  // screen above its page break.
   WriteParagraph(stream,
-                 "AVISTOR is typically run from the login script of the server that the "
-                 "users log into.  Besides the names of the news data files it needs one "
-                 "or more command line options to run properly.  The following is a description of "
-                 "the command line and its "
-                 "options:");
+                 "AVISTOR is typically run from the login script of the server that users "
+                 "log into, and needs one or more command line options to run properly.  "
+                 "The following is a description of the command line and its options:");
   std::fputs("\n", stream);
   PrintHelpPart(stream, kUsagePart, run);
 }

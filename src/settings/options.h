@@ -32,6 +32,7 @@ enum class OptionAction {
   kUpperText,  // the value into Text, upper-cased
   kPath,       // the value into Path of the start-up values
   kNumber,     // the value read as "%hu" into MaxUserIdLength
+  kQuery,      // QueryOnly on
 };
 
 // What the option's help shows after its text.
@@ -109,6 +110,14 @@ inline constexpr Option kOptions[] = {
      "     double quotes.\n",
      OptionDefault::kText, &RunSettings::PromptLine, &RunSettings::PromptLine, nullptr,
      kTextStorage, "Warning: Data specified for %s is too long\n", "Prompt Line (/P)", true},
+    {'Q', OptionAction::kQuery, "Query: tell whether news is due, show nothing",
+     "/Q : This option makes the system decide which news items are due, just\n"
+     "     as it would for a normal run, and then show nothing.  It writes the\n"
+     "     number of items due to standard output and ends with exit code 0, or\n"
+     "     writes nothing and ends with exit code 2 when no item is due.  The\n"
+     "     user data file is not changed.  Scripts and graphical logins use it\n"
+     "     to decide whether to open a window for the news.\n",
+     OptionDefault::kNone, nullptr, nullptr, nullptr, 0, nullptr, nullptr, false},
     {'R', OptionAction::kText, "Set default response line",
      "/R : This option is used to change the default system respose choices.\n"
      "     To use a line with spaces you typically must enclose it in\n"

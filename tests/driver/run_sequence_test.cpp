@@ -45,7 +45,7 @@ TEST_F(RunSequence, UsageWithoutArgumentsOrWithDebugArgumentsOnly) {
        {std::vector<std::string>{}, std::vector<std::string>{"/DEBUG=10", "-debug"}}) {
     RunResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_NE(r.Out.find("Usage: AVISTOR [/?BDEFIKLPRSU] <filespec> [,<filespec>]\n"),
+    EXPECT_NE(r.Out.find("Usage: AVISTOR [/?BDEFIKLPQRSU] <filespec> [,<filespec>]\n"),
               std::string::npos);
     EXPECT_EQ(r.Err, "");
   }
@@ -98,7 +98,7 @@ TEST_F(RunSequence, DebugFromTheEnvironmentHasNoEffect) {
 }
 
 TEST_F(RunSequence, InvalidParameterReportsTwiceOnTheScreenAndEndsWithOne) {
-  for (const char* bad : {"/Q", "-F", "@9", "/", ""}) {
+  for (const char* bad : {"/Z", "-F", "@9", "/", ""}) {
     // An error log directory given first still leaves the reports on the screen.
     RunResult r = Run({"/L.", "news.txt", bad});
     EXPECT_EQ(r.ExitCode, 1) << bad;
@@ -190,10 +190,10 @@ TEST_F(RunSequence, OverlongValueWarnsOnTheScreenAndTheRunGoesOn) {
 }
 
 TEST_F(RunSequence, HelpOptionEndsTheRunBeforeLaterArguments) {
-  RunResult r = Run({"/DEBUG=10", "/?", "/Q"});
+  RunResult r = Run({"/DEBUG=10", "/?", "/Z"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Err.find("Invalid parameter"), std::string::npos);
-  EXPECT_EQ(r.Err.find("'/Q'"), std::string::npos);
+  EXPECT_EQ(r.Err.find("'/Z'"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // names begin with a prefix character, the note for a file taken as an
 // option, --help and --version, and the query mode /Q with its exit codes.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <cstdio>
 #include <map>
@@ -144,10 +145,93 @@ TEST_F(UnixCommandLine, HelpAndVersionOnAPseudoTerminal) {
     EXPECT_EQ(s.ExitCode, 0);
     EXPECT_EQ(s.Output.rfind(version, 0), 0u) << testing_support::ScreenText(s);
     EXPECT_EQ(s.Output.find("\x1b"), std::string::npos) << "the screen was cleared";
-    bool usage = s.Output.find("Usage: AVISTOR [/?BDEFIKLP") != std::string::npos;
+    bool usage = s.Output.find("Usage: AVISTOR [/?BDEFIKLPQRSU] <filespec> [,<filespec>]\r\n") !=
+                 std::string::npos;
     EXPECT_EQ(usage, std::string(arg) == "--help") << testing_support::ScreenText(s);
     EXPECT_EQ(s.Output.find("Invalid parameter"), std::string::npos);
   }
+}
+
+// /Q decides as a normal run would, then shows nothing and saves nothing: exit
+// code 0 with the count when news is due, 2 and no output when none is.
+TEST_F(UnixCommandLine, QueryTellsWhetherNewsIsDue) {
+  WriteFile(News(), "#START\nFirst\n#END\n#START\n#ACK\nSecond\n#END\n");
+  RunResult r = Run({"/Ujoe", "/Q", "news.txt"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, "2 news items are due for joe\n");
+  EXPECT_EQ(r.Err, "");
+  EXPECT_FALSE(FileExists(Dir.Path() + "/joe.nws")) << "the query saved the record";
+
+  // A normal run shows the first item and records it; the second waits for its
+  // acknowledgement, which the piped input never gives.
+  RunOptions normal;
+  normal.Args = {"/D" + Dir.Path(), "/L" + Dir.Path(), "/Ujoe", "news.txt"};
+  normal.WorkDir = Dir.Path();
+  normal.Input = " y\r";
+  ASSERT_EQ(RunProgram(normal).ExitCode, 0);
+  const std::string record = ReadFile(Dir.Path() + "/joe.nws");
+  r = Run({"-q", "/Ujoe", "news.txt"});
+  EXPECT_EQ(r.ExitCode, 2) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadFile(Dir.Path() + "/joe.nws"), record);
+  // The same options decide as they would for a normal run.
+  r = Run({"/Ujoe", "news.txt", "/I", "/Q"});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Out, "2 news items are due for joe\n");
+  // A user who opted out has no news.
+  WriteFile(Dir.Path() + "/ann.nws", "-1 1\n");
+  r = Run({"/Uann", "/Q", "news.txt"});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Out, "");
+}
+
+// Errors keep exit code 1; their screen reports come without a key wait, also
+// those of options before /Q.
+TEST_F(UnixCommandLine, QueryErrorsWaitForNoKey) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Report;
+  };
+  const std::vector<Case> cases = {
+      {{"/Ujoe", "/Q"}, "Error: No news data files specified\n"},
+      {{"/Ujoe", "/Zbad", "/Q", "news.txt"}, "Error: Invalid parameter specified '/Zbad'\n"},
+      {{"/Q", "/EMISSING", "news.txt"},
+       "Error: Unable to get user ID from environment variable 'MISSING'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Report);
+    RunOptions o;
+    o.Args = c.Args;
+    o.WorkDir = Dir.Path();
+    // Input that never ends: a key wait would hang the run.
+    o.KeepInputOpen = true;
+    o.TimeoutSeconds = 10;
+    RunResult r = RunProgram(o);
+    EXPECT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Err.find(c.Report), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("Press any key"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
+// On a terminal the query leaves the terminal's modes alone and shows nothing.
+TEST_F(UnixCommandLine, QueryOnATerminalShowsNothing) {
+  WriteFile(News(), "#START\n#ACK\nNotice\n#END\n");
+  testing_support::PtySession s;
+  testing_support::PtyOptions o;
+  o.Args = {"/D" + Dir.Path(), "/L" + Dir.Path(), "/Ujoe", "/Q", "news.txt"};
+  o.WorkDir = Dir.Path();
+  ASSERT_TRUE(testing_support::StartPty(s, o));
+  struct termios before = testing_support::TerminalSettings(s);
+  ASSERT_TRUE(testing_support::WaitExit(s, testing_support::Millis(5000)))
+      << testing_support::ScreenText(s);
+  EXPECT_EQ(s.ExitCode, 0);
+  EXPECT_EQ(s.Output, "1 news items are due for joe\r\n");
+  struct termios after = testing_support::TerminalSettings(s);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_FALSE(FileExists(Dir.Path() + "/joe.nws"));
 }
 
 }  // namespace

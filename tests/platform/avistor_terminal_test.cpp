@@ -22,7 +22,7 @@ using testing_support::ScreenText;
 using testing_support::Send;
 using testing_support::WaitExit;
 
-constexpr const char* kFirstReport = "Error: Invalid parameter specified '/Q'";
+constexpr const char* kFirstReport = "Error: Invalid parameter specified '/Z'";
 constexpr const char* kSecondReport = "Use /? option for a list of valid parameters";
 constexpr const char* kPressAnyKey = "Press any key to continue";
 constexpr Millis kStillWaiting{300};
@@ -37,9 +37,9 @@ bool InKeyMode(const PtySession& s) {
   return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO) && (t.c_lflag & ISIG);
 }
 
-// Starts `avistor /Q x` and waits for the first report's key prompt.
+// Starts `avistor /Z x` and waits for the first report's key prompt.
 void StartAtFirstReport(PtySession& s) {
-  ASSERT_TRUE(testing_support::StartProgram(s, {"/Q", "x"}));
+  ASSERT_TRUE(testing_support::StartProgram(s, {"/Z", "x"}));
   ASSERT_TRUE(Expect(s, kFirstReport)) << ScreenText(s);
   ASSERT_TRUE(Expect(s, kPressAnyKey)) << ScreenText(s);
   ASSERT_TRUE(testing_support::WaitForKeyMode(s)) << ScreenText(s);
@@ -70,7 +70,7 @@ TEST(AvistorOnTerminal, ErrorReportsWaitForAKeyEachAndRestoreTheTerminal) {
 TEST(AvistorOnTerminal, KeysTypedAheadAnswerTheWaitsInTurn) {
   // Typed before the program needs any key: the switch into key mode keeps them.
   PtySession early;
-  ASSERT_TRUE(testing_support::StartProgram(early, {"/Q", "x"}));
+  ASSERT_TRUE(testing_support::StartProgram(early, {"/Z", "x"}));
   Send(early, "#@");
   ASSERT_TRUE(WaitExit(early)) << ScreenText(early);
   EXPECT_EQ(early.ExitCode, 1);
@@ -175,7 +175,7 @@ TEST(AvistorOnTerminal, TheFifthBreakEndsTheRunWithTheTerminalRestored) {
 
 TEST(AvistorOnPipe, EndOfInputAnswersTheReportWaits) {
   testing_support::RunOptions options;
-  options.Args = {"/Q", "x"};
+  options.Args = {"/Z", "x"};
   options.TimeoutSeconds = 10;
   testing_support::RunResult r = testing_support::RunProgram(options);
   ASSERT_FALSE(r.TimedOut);

@@ -250,10 +250,10 @@ TEST_F(PtyRun, FifthBreakEndsTheRunWithoutSaving) {
 // An error that ends the run after a key wait leaves the terminal as it was.
 TEST_F(PtyRun, ErrorEndRestoresTheTerminal) {
   PtyOptions options;
-  options.Args = {"/Q", "news.txt"};
+  options.Args = {"/Z", "news.txt"};
   options.WorkDir = Dir;
   ASSERT_TRUE(StartPty(S, options));
-  ASSERT_TRUE(Expect(S, "Error: Invalid parameter specified '/Q'")) << ScreenText(S);
+  ASSERT_TRUE(Expect(S, "Error: Invalid parameter specified '/Z'")) << ScreenText(S);
   ASSERT_TRUE(Expect(S, "Press any key to continue")) << ScreenText(S);
   Send(S, "k");
   ASSERT_TRUE(Expect(S, "Press any key to continue")) << ScreenText(S);
