@@ -214,6 +214,7 @@ bool SettleUserId(settings::RunSettings& s, const StartupValues& startup) {
     }
     s.UserId = value;
   }
+  s.FullUserId = s.UserId;
   if (s.UserId.size() > s.MaxUserIdLength) {
     TRACE(10, "Warning: Truncated user ID '%s' to %hu characters\n", s.UserId.c_str(),
           s.MaxUserIdLength);

@@ -18,6 +18,7 @@
 #include "driver/news_run.h"
 #include "help/help.h"
 #include "platform/break_shared.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "present/presentation.h"
 #include "present/screen_size.h"
@@ -111,12 +112,17 @@ Outcome AnswerQuery(const settings::RunSettings& s, std::size_t due) {
 
 // The run after start-up; `s` is complete and const once the file names are
 // formed.
-Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup) {
+Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup,
+                 const base::CalendarDate& today) {
   TraceStartup(s);
-  NewsRun news(s);
+  NewsRun news(s, today);
   if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s)) return Outcome::kFatal;
   for (const std::string& name : startup.NewsFileNames) ReadNewsFile(news, name);
+  // The query counts the due items themselves, not the title shown above them.
   if (s.QueryOnly != 0) return AnswerQuery(s, news.Items.Items.size());
+  // Every decision is made: the index's memory is not needed beside the save's.
+  proclist::ReleaseProcessedIndex(news.Record);
+  PlaceTitle(news);
   if (!present::PresentNewsData(news.Items.Items, s)) {
     debug::LogError(s, "Error: Keyboard input ended before an accepted response was typed\n");
     return Outcome::kFatal;
@@ -131,7 +137,7 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup) {
   return Outcome::kDone;
 }
 
-Outcome RunSequence(int argc, char** argv) {
+Outcome RunSequence(int argc, char** argv, const base::CalendarDate& today) {
   settings::RunSettings s;
 
   // The caller's DEBUG has no effect: only a DEBUG argument sets the level.
@@ -177,13 +183,17 @@ Outcome RunSequence(int argc, char** argv) {
   PublishBreakGuardTexts(s);
   if (!SettleUserId(s, line.Startup)) return Outcome::kFatal;
   FormFileNames(s, line.Startup);
-  return RunBatch(s, line.Startup);
+  return RunBatch(s, line.Startup, today);
 }
 
 }  // namespace
 
 void Run(int argc, char** argv) {
-  Outcome outcome = RunSequence(argc, argv);
+  Run(argc, argv, platform::Today());
+}
+
+void Run(int argc, char** argv, const base::CalendarDate& today) {
+  Outcome outcome = RunSequence(argc, argv, today);
   platform::EndIfRequested();
   platform::Exit(ExitCodeOf(outcome));
 }
