@@ -48,7 +48,7 @@ struct BreaksHeld {
 template <std::size_t N>
 void Store(char (&target)[N], std::string_view text) {
   std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  std::memcpy(target, text.data(), n);
+  if (n > 0) std::memcpy(target, text.data(), n);
   target[n] = '\0';
 }
 

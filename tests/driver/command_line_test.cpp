@@ -35,8 +35,8 @@ TEST_F(ScanArgumentTest, OptionsWorkInEitherCaseBehindEveryPrefix) {
     const char* Arg;
     const char* Want;
   };
-  for (Case c : {Case{"/ujoe", "joe"}, Case{"-ujoe", "joe"}, Case{"@UJoe", "Joe"},
-                 Case{"$uJOE", "JOE"}}) {
+  for (Case c :
+       {Case{"/ujoe", "joe"}, Case{"-ujoe", "joe"}, Case{"@UJoe", "Joe"}, Case{"$uJOE", "JOE"}}) {
     Settings.UserId.clear();
     EXPECT_EQ(ScanArgument(c.Arg).Kind, ArgumentKind::kOption) << c.Arg;
     EXPECT_EQ(Settings.UserId, c.Want) << c.Arg;
@@ -143,13 +143,13 @@ TEST_F(ScanArgumentTest, UnixArguments) {
     const char* arg;
     ArgumentKind kind;
   };
-  for (Case c : {Case{"--help", ArgumentKind::kUsageText},
-                 Case{"--version", ArgumentKind::kVersionText},
-                 Case{"--HELP", ArgumentKind::kInvalid}, Case{"--helpme", ArgumentKind::kInvalid},
-                 Case{"-ujoe", ArgumentKind::kOption}, Case{"--", ArgumentKind::kEndOfOptions},
-                 Case{"/srv/news.txt", ArgumentKind::kFileName},
-                 Case{"-ujack", ArgumentKind::kFileName}, Case{"--", ArgumentKind::kFileName},
-                 Case{"--help", ArgumentKind::kFileName}, Case{"", ArgumentKind::kFileName}}) {
+  for (Case c :
+       {Case{"--help", ArgumentKind::kUsageText}, Case{"--version", ArgumentKind::kVersionText},
+        Case{"--HELP", ArgumentKind::kInvalid}, Case{"--helpme", ArgumentKind::kInvalid},
+        Case{"-ujoe", ArgumentKind::kOption}, Case{"--", ArgumentKind::kEndOfOptions},
+        Case{"/srv/news.txt", ArgumentKind::kFileName}, Case{"-ujack", ArgumentKind::kFileName},
+        Case{"--", ArgumentKind::kFileName}, Case{"--help", ArgumentKind::kFileName},
+        Case{"", ArgumentKind::kFileName}}) {
     EXPECT_EQ(ScanArgument(c.arg).Kind, c.kind) << "'" << c.arg << "'";
   }
   EXPECT_EQ(Settings.UserId, "joe");
