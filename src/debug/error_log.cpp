@@ -1,6 +1,9 @@
 // Error reports. A record is formatted whole and appended with a single write
-// on an O_APPEND descriptor, so that the records of runs that share the log
-// never interleave.
+// on an O_APPEND descriptor while a short record lock on the log is held: on a
+// network file system appends from two clients at once can tear without it.
+// The log is shared by every user, so it is opened as any shared file is (no
+// link followed, no FIFO waited for), and what the callers bring from outside
+// is written with its control bytes escaped.
 #include "debug/error_log.h"
 
 #include <fcntl.h>
@@ -11,22 +14,74 @@
 #include <string>
 
 #include "base/file_io.h"
-#include "base/format.h"
+#include "debug/escaped_format.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/safe_file.h"
+#include "platform/second_sleep.h"
 #include "settings/run_settings.h"
 
 namespace debug {
 
+namespace {
+
+// Everyone may append to a new log, only its owner reads it: a log that only
+// its first writer could append to would silently lose every other user's
+// records.
+constexpr mode_t kNewLogMode = 0622;
+
+// The lock around one append is waited for briefly: a record is one write, so
+// no honest holder keeps it longer. A log whose lock someone holds for good is
+// appended to without it, and later records of the run do not wait again.
+constexpr long long kLogLockWaitNanoseconds = 300'000'000LL;
+constexpr long kLogLockRetryNanoseconds = 2'000'000L;
+
+// State of this run's reports (a run is one process): whether the log's lock
+// has been given up on, and whether a record that could not be written has
+// already been shown on standard error.
+bool LogLockGivenUp = false;
+bool WriteFailureShown = false;
+
+void AppendToLog(const settings::RunSettings& s, const std::string& record,
+                 const std::string& message) {
+  platform::SharedFile log = platform::OpenSharedForAppend(s.ErrorLogFileName, kNewLogMode);
+  if (log.Status != platform::OpenStatus::Opened) {
+    std::fflush(stderr);
+    base::WriteAll(STDERR_FILENO, FormatEscaped("Error: Unable to open error log file '%s'\n",
+                                                s.ErrorLogFileName.c_str()));
+    return;
+  }
+  bool locked = false;
+  if (!LogLockGivenUp) {
+    platform::LockWait got = platform::LockWholeFile(
+        log.Fd, kLogLockWaitNanoseconds, kLogLockRetryNanoseconds, platform::SystemSleepClock());
+    locked = got == platform::LockWait::Got;
+    if (got == platform::LockWait::TimedOut) LogLockGivenUp = true;
+  }
+  bool written = base::WriteAll(log.Fd, record);
+  if (locked) platform::UnlockWholeFile(log.Fd);
+  // A network file system may report a failed write only at the close.
+  written = (::close(log.Fd) == 0) && written;
+  if (!written && !WriteFailureShown) {
+    // A full disk, an I/O error or a file-size limit: the user still learns
+    // what the record said, once per run.
+    WriteFailureShown = true;
+    std::fflush(stderr);
+    base::WriteAll(STDERR_FILENO, message);
+  }
+}
+
+}  // namespace
+
 void LogError(const settings::RunSettings& s, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string message = base::VFormat(format, args);
+  std::string message = VFormatEscaped(format, args);
   va_end(args);
 
   platform::LocalStamp stamp = platform::Now();
-  std::string record = base::Format("\n\nTime = %s, Date = %s, User ID = %s\n", stamp.Time.c_str(),
-                                    stamp.Date.c_str(), s.UserId.c_str());
+  std::string record = FormatEscaped("\n\nTime = %s, Date = %s, User ID = %s\n", stamp.Time.c_str(),
+                                     stamp.Date.c_str(), s.UserId.c_str());
   record += message;
   record += '\n';
 
@@ -38,17 +93,7 @@ void LogError(const settings::RunSettings& s, const char* format, ...) {
     platform::TheConsole().ReadKey();
     return;
   }
-
-  // The log is shared by every user: a new one is created for all to write, as
-  // far as the umask allows.
-  int fd = ::open(s.ErrorLogFileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    std::fflush(stderr);
-    std::fprintf(stderr, "Error: Unable to open error log file '%s'\n", s.ErrorLogFileName.c_str());
-    return;
-  }
-  base::WriteAll(fd, record);
-  ::close(fd);
+  AppendToLog(s, record, message);
 }
 
 }  // namespace debug

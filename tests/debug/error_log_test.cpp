@@ -42,14 +42,18 @@ TEST_F(LogErrorTest, RecordsAreAppendedToTheLogFile) {
   EXPECT_TRUE(console_.Console.KeyReadAt.empty());
 }
 
-TEST_F(LogErrorTest, NewLogIsWritableForEveryoneTheUmaskAllows) {
-  Settings.ErrorLogFileName = dir_ + "/AVISTOR.log";
-  mode_t old = ::umask(002);
-  debug::LogError(Settings, "x\n");
-  ::umask(old);
-  struct stat st;
-  ASSERT_EQ(::stat(Settings.ErrorLogFileName.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0664u);
+// Whoever's run creates the log, every later run may append to it, and only
+// its owner may read the others' records: the mode is 0622 whatever the umask.
+TEST_F(LogErrorTest, NewLogIsAppendableByEveryoneWhateverTheUmask) {
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
+    Settings.ErrorLogFileName = dir_ + "/AVISTOR" + std::to_string(mask) + ".log";
+    mode_t old = ::umask(mask);
+    debug::LogError(Settings, "x\n");
+    ::umask(old);
+    struct stat st;
+    ASSERT_EQ(::stat(Settings.ErrorLogFileName.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0622u) << "umask " << mask;
+  }
 }
 
 TEST_F(LogErrorTest, ScreenReportWaitsForOneKey) {
