@@ -228,9 +228,9 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   EXPECT_GT(sawNew, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SaveKilled, ::testing::Values(SIGKILL, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, SaveKilled, ::testing::Values(SIGKILL, SIGTERM, SIGUSR1, SIGALRM),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGKILL ? "SIGKILL" : "SIGTERM");
+                           return std::string(sigabbrev_np(info.param));
                          });
 
 }  // namespace
