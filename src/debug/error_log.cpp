@@ -31,15 +31,21 @@ namespace {
 constexpr mode_t kNewLogMode = 0622;
 
 // The lock around one append is waited for briefly: a record is one write, so
-// no honest holder keeps it longer. A log whose lock someone holds for good is
-// appended to without it, and later records of the run do not wait again.
-constexpr long long kLogLockWaitNanoseconds = 300'000'000LL;
+// no honest holder keeps it long, though many runs logging at once on a
+// network file system queue for it. A run waits for it at most this long in
+// all; a log whose lock someone holds for good costs a login that once, and
+// the run's later records are appended without the lock.
+constexpr long long kLogLockBudgetNanoseconds = 1'000'000'000LL;
 constexpr long kLogLockRetryNanoseconds = 2'000'000L;
 
-// State of this run's reports (a run is one process): whether the log's lock
-// has been given up on, and whether a record that could not be written has
-// already been shown on standard error.
-bool LogLockGivenUp = false;
+long long Nanos(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+// State of this run's reports (a run is one process): how much of the lock
+// budget is left, and whether a record that could not be written has already
+// been shown on standard error.
+long long LogLockBudgetLeft = kLogLockBudgetNanoseconds;
 bool WriteFailureShown = false;
 
 void AppendToLog(const settings::RunSettings& s, const std::string& record,
@@ -52,11 +58,14 @@ void AppendToLog(const settings::RunSettings& s, const std::string& record,
     return;
   }
   bool locked = false;
-  if (!LogLockGivenUp) {
-    platform::LockWait got = platform::LockWholeFile(
-        log.Fd, kLogLockWaitNanoseconds, kLogLockRetryNanoseconds, platform::SystemSleepClock());
+  if (LogLockBudgetLeft > 0) {
+    const platform::SleepClock& clock = platform::SystemSleepClock();
+    long long start = Nanos(clock.Monotonic());
+    platform::LockWait got =
+        platform::LockWholeFile(log.Fd, LogLockBudgetLeft, kLogLockRetryNanoseconds, clock);
     locked = got == platform::LockWait::Got;
-    if (got == platform::LockWait::TimedOut) LogLockGivenUp = true;
+    LogLockBudgetLeft -= Nanos(clock.Monotonic()) - start;
+    if (got == platform::LockWait::TimedOut) LogLockBudgetLeft = 0;
   }
   bool written = base::WriteAll(log.Fd, record);
   if (locked) platform::UnlockWholeFile(log.Fd);

@@ -7,9 +7,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/safe_file.h"
 
 namespace proclist {
+
+namespace {
+
+constexpr int kLockFileOpenAttempts = 5;
+
+}  // namespace
 
 std::string LockFileName(const std::string& userDataFile) {
   return userDataFile + ".lock";
@@ -18,8 +26,16 @@ std::string LockFileName(const std::string& userDataFile) {
 LockOutcome LockRecord(const std::string& userDataFile, RecordLock& lock,
                        const platform::SleepClock& clock) {
   lock.Fd = -1;
-  platform::SharedFile file =
-      platform::OpenShared(LockFileName(userDataFile), O_RDWR | O_CREAT, 0600);
+  platform::SharedFile file;
+  // Two clients of a network file system that create the lock file at the same
+  // moment may see it missing or stale for an instant: the open is tried again.
+  for (int attempt = 0; attempt < kLockFileOpenAttempts; ++attempt) {
+    file = platform::OpenShared(LockFileName(userDataFile), O_RDWR | O_CREAT, 0600);
+    bool passing = file.Status == platform::OpenStatus::Missing ||
+                   (file.Status == platform::OpenStatus::Failed &&
+                    (file.Error == ESTALE || file.Error == EEXIST));
+    if (!passing) break;
+  }
   if (file.Status != platform::OpenStatus::Opened) return LockOutcome::CouldNotCreate;
   // A lock file that someone else planted could be held by its planter for
   // ever; it is not waited for.
