@@ -3,6 +3,7 @@
 // caller gives it.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,14 @@ namespace newsfile {
 // Slots are reused for every item and file; Capacity is the traced slot count,
 // grown in steps of 10 and never reduced.
 struct NewsLineBuffer {
-  std::vector<std::string> Slots;
+  // A deque, so that growing it leaves the slots (and views of them) in place.
+  std::deque<std::string> Slots;
   int Capacity = 0;
+  // The untraced reading keeps the lines as views, mostly into the input
+  // buffer; a line still waiting when the buffer moves is copied into its
+  // slot first. Ids holds each line's directive as the reader found it.
+  std::vector<std::string_view> Views;
+  std::vector<short> Ids;
 };
 
 // What the reader keeps between items and files so that reading costs no
@@ -35,6 +42,15 @@ struct NewsReader {
   NewsLineBuffer Lines;
   NewsItem Spare;
   std::vector<std::string> SpareLines;
+  std::string DirectiveLine;          // a directive line the untraced builder applies
+  std::string Text;                   // the untraced builder's text lines, run together for the CRC
+  std::vector<std::size_t> TextEnds;  // where each of those lines ends in Text
+  // Set by an owner whose sink hands PendingText to OfferNewsData: the
+  // untraced builder then gives the sink an item whose text lines are still
+  // views here, copied only when the list keeps the item. Empty outside the
+  // sink's call.
+  bool SinkTakesPendingText = false;
+  std::vector<std::string_view> PendingText;
 };
 
 // Receives each finished item; returns true when it took the item over
