@@ -7,6 +7,7 @@
 #include "debug/error_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -66,6 +67,13 @@ void AppendToLog(const settings::RunSettings& s, const std::string& record,
     locked = got == platform::LockWait::Got;
     LogLockBudgetLeft -= Nanos(clock.Monotonic()) - start;
     if (got == platform::LockWait::TimedOut) LogLockBudgetLeft = 0;
+  }
+  if (locked) {
+    // A network client appends at the end of the file as it last knew it; a
+    // fresh fstat under the lock makes that the end after the other clients'
+    // appends (GlusterFS over FUSE overwrote records without it).
+    struct stat now;
+    ::fstat(log.Fd, &now);
   }
   bool written = base::WriteAll(log.Fd, record);
   if (locked) platform::UnlockWholeFile(log.Fd);
