@@ -24,6 +24,14 @@ bool NamesGroups(const newsfile::Audience& audience) {
   return !audience.Included.Groups.empty() || !audience.Excluded.Groups.empty();
 }
 
+// A simple item has no expiry, recurrence, audience or title, so it is for
+// this run, and only the record decides.
+void OfferSimpleItem(void* owner, const newsfile::SimpleItem& item) {
+  NewsRun& news = *static_cast<NewsRun*>(owner);
+  int answer = proclist::Due(news.Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
+  newsfile::KeepSimpleItem(news.Items, item, answer);
+}
+
 }  // namespace
 
 NewsRun::NewsRun(const settings::RunSettings& run, const base::CalendarDate& today)
@@ -35,6 +43,8 @@ NewsRun::NewsRun(const settings::RunSettings& run, const base::CalendarDate& tod
       Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }) {
   Reader.Today = today;
   Reader.SinkTakesPendingText = true;  // OfferItem hands the pending text on
+  Reader.SimpleSink = &OfferSimpleItem;
+  Reader.SimpleOwner = this;
 }
 
 bool IsForThisRun(NewsRun& news, const newsfile::NewsItem& item) {

@@ -51,6 +51,12 @@ struct NewsReader {
   // sink's call.
   bool SinkTakesPendingText = false;
   std::vector<std::string_view> PendingText;
+  // Set by an owner that decides simple items (see SimpleItem) by itself: the
+  // untraced builder then hands such an item to SimpleSink, with SimpleOwner,
+  // instead of building a NewsItem for the item sink. A plain function, as it
+  // is called for nearly every item of a large file.
+  void (*SimpleSink)(void* owner, const SimpleItem& item) = nullptr;
+  void* SimpleOwner = nullptr;
 };
 
 // Receives each finished item; returns true when it took the item over
