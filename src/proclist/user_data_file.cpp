@@ -195,19 +195,46 @@ constexpr std::size_t kLineBytes = kWrittenLength + 1;
 // Entries formatted, compared and written at a time: about 64 KB of lines.
 constexpr std::size_t kBlockEntries = 65536 / kLineBytes;
 
+// Eight decimal digits of `value` (below 10^8) as characters, the first in
+// the lowest byte: the halves, quarters and digits split off in every lane at
+// once, by multiplying with reciprocals.
+std::uint64_t EightDigitChars(std::uint32_t value) {
+  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // lane / 100
+  x = hundreds | ((x - hundreds * 100) << 16);
+  std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;  // lane / 10
+  x = tens | ((x - tens * 10) << 8);
+  return x | 0x3030303030303030ull;
+}
+
+// The number of decimal digits of `value`, at least 1: estimated from its bit
+// width (1233 / 4096 is just above log10 2), then corrected by one compare.
+int DecimalDigits(std::uint32_t value) {
+  static constexpr std::uint32_t kPowers[] = {
+      1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+  std::uint32_t v = value | 1;
+  int estimate = (std::bit_width(v) * 1233) >> 12;
+  return estimate + (v >= kPowers[estimate] ? 1 : 0);
+}
+
 // One entry as "%10lu %6hd\n" into `out`. Formatted directly rather than
 // through snprintf, which would cost more than the rest of the save for a
 // large record; the bytes are the same.
 void FormatLine(char* out, const ProcessedEntry& e) {
-  char* p = out + 10;
-  std::uint32_t id = e.Cid;
-  do {
-    *--p = static_cast<char>('0' + id % 10);
-    id /= 10;
-  } while (id != 0);
-  while (p > out) *--p = ' ';
-  out[10] = ' ';
-  p = out + 17;
+  // Columns 0 and 1 hold the digits above 10^8, columns 2 to 9 the others;
+  // the leading zeros become blanks.
+  std::uint32_t high = e.Cid / 100000000u;
+  std::uint64_t low = EightDigitChars(e.Cid % 100000000u);
+  int blanks = 10 - DecimalDigits(e.Cid);
+  out[0] = blanks >= 1 ? ' ' : static_cast<char>('0' + high / 10);
+  out[1] = blanks >= 2 ? ' ' : static_cast<char>('0' + high % 10);
+  if (blanks > 2) {
+    std::uint64_t mask = (std::uint64_t{1} << (8 * (blanks - 2))) - 1;
+    low = (low & ~mask) | (0x2020202020202020ull & mask);
+  }
+  std::memcpy(out + 2, &low, sizeof low);
+  std::memcpy(out + 10, "       \n", 8);  // the blank between the fields, the count's, the end
+  char* p = out + 17;
   int count = e.ShownCount;
   unsigned magnitude = count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
   do {
@@ -215,8 +242,6 @@ void FormatLine(char* out, const ProcessedEntry& e) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (count < 0) *--p = '-';
-  while (p > out + 11) *--p = ' ';
-  out[17] = '\n';
 }
 
 // Entries [from, from + n) formatted into `out`; returns the bytes.
@@ -413,6 +438,30 @@ bool HoldsEntries(int fd, off_t size, const std::vector<ProcessedEntry>& entries
   return ReadAt(fd, &extra, 1, offset) == 0;
 }
 
+// True when this run raised no count and added no entry.
+bool UnchangedSinceLoad(const Record& record) {
+  if (record.Entries.size() != record.LoadedCounts.size()) return false;
+  for (std::size_t i = 0; i < record.LoadedCounts.size(); ++i) {
+    if (record.Entries[i].ShownCount != record.LoadedCounts[i]) return false;
+  }
+  return true;
+}
+
+// For a run that changed nothing: true when the record, opened afresh, holds
+// exactly the lines the save would write. Those lines read back as the
+// loaded entries, so nobody saved anything else meanwhile and the merge
+// would give these same lines: the save has nothing to do, and the record
+// need not be parsed again. Any other answer leaves it to the full save.
+bool HoldsUnchangedRecord(const Record& record, const std::string& fileName) {
+  platform::SharedFile file = platform::OpenShared(fileName, O_RDONLY);
+  if (file.Status != platform::OpenStatus::Opened) return false;
+  bool same = platform::OwnedByUserOrRoot(file.Facts, ::geteuid()) &&
+              platform::WithinSize(file.Facts, kMaxUserDataFileSize) &&
+              HoldsEntries(file.Fd, file.Facts.Size, record.Entries);
+  ::close(file.Fd);
+  return same;
+}
+
 std::vector<ProcessedEntry> LoadedEntries(const Record& record) {
   std::vector<ProcessedEntry> loaded;
   loaded.reserve(record.LoadedCounts.size());
@@ -499,6 +548,10 @@ void ReportCannotWrite(const std::string& fileName, const settings::RunSettings&
 // file already holds.
 void SaveLocked(const Record& record, const std::string& fileName,
                 const settings::RunSettings& run) {
+  if (UnchangedSinceLoad(record) && HoldsUnchangedRecord(record, fileName)) {
+    TRACE(10, "Processed List hasn't changed, skipping save\n");
+    return;
+  }
   CurrentRecord current = ReadCurrentRecord(record, fileName);
   if (current.Status == CurrentRecord::Unusable) {
     // What is there now cannot be merged with; replacing it would lose it.
