@@ -357,16 +357,21 @@ bool OfferSimple(NewsReader& reader, int count) {
   while (views[static_cast<size_t>(count) - 1].empty()) --count;
 
   // The text lines, moved to the front of the views: blank lines in front of
-  // the text dropped, each line into the CRC as it is found.
-  std::uint16_t crc = kCrc16Initial;
+  // the text dropped. The CRC goes over the lines run together (nothing
+  // separates them in it): one run of the folding over a few hundred bytes
+  // costs less than one per line.
+  std::string& together = reader.Text;
+  together.clear();
   std::size_t text = 0;
   for (int i = 0; i < count; ++i) {
     if (ids[static_cast<size_t>(i)] != kDirectiveText) continue;
     std::string_view line = views[static_cast<size_t>(i)];
     if (text == 0 && (line.empty() || line[0] == '\r' || line[0] == '\n')) continue;
     views[text++] = line;
-    if (!noCrc) Crc16Update(line.data(), static_cast<std::uint32_t>(line.size()), crc);
+    if (!noCrc) together.append(line);
   }
+  std::uint16_t crc = kCrc16Initial;
+  if (!noCrc) Crc16Update(together.data(), static_cast<std::uint32_t>(together.size()), crc);
   item.CRC16 = noCrc ? 0 : crc;
   item.Lines = views.data();
   item.LineCount = text;
