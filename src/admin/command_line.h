@@ -1,0 +1,60 @@
+// The command line of avistor-admin: a subcommand, its options (getopt_long)
+// and the news data files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace admin {
+
+enum class Subcommand { kNone, kCheck, kPreview, kReport };
+
+// A day of the calendar, as given by --date YYYY-MM-DD.
+struct CalendarDate {
+  int Year = 0;
+  int Month = 0;
+  int Day = 0;
+};
+
+struct AdminOptions {
+  Subcommand Command = Subcommand::kNone;
+  bool Help = false;
+  bool Version = false;
+
+  bool Quiet = false;   // check: the problems only, no summary
+  bool Strict = false;  // check: warnings count as errors
+  bool HasDate = false;
+  CalendarDate Date;  // check, preview, report: the day to judge by, instead of today
+
+  std::string User;      // preview: whose next login
+  std::string UsersDir;  // preview, report: the directory of the user data files
+  std::string Group;     // report: the population is this group
+  std::string UserList;  // report: the population is the names in this file
+  bool Csv = false;      // report: CSV instead of a text table
+  std::string Missing;   // report: list who has not seen or acknowledged this item
+
+  // avistor's own options, given by their long names and kept as the
+  // arguments avistor takes ("/B", "/PText", ...), so that they mean here
+  // exactly what they mean there.
+  std::vector<std::string> AvistorArguments;
+
+  std::vector<std::string> Files;
+};
+
+struct ParseResult {
+  bool Ok = false;
+  std::string Error;  // for a usage error: what was wrong
+  AdminOptions Options;
+};
+
+// Reads argv. A usage error is reported back, not printed.
+ParseResult ParseCommandLine(int argc, char** argv);
+
+// Strict YYYY-MM-DD of a day that exists.
+bool ParseCalendarDate(const std::string& text, CalendarDate& date);
+
+void WriteHelp(std::FILE* stream);
+void WriteVersion(std::FILE* stream);
+
+}  // namespace admin

@@ -1,0 +1,46 @@
+// Dispatch from the command line to the subcommand, and the one place that
+// turns a usage error into its message and exit status 2.
+#include "admin/program.h"
+
+#include <cstdio>
+
+#include "admin/check.h"
+#include "admin/command_line.h"
+
+namespace admin {
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  ParseResult parsed = ParseCommandLine(argc, argv);
+  if (!parsed.Ok) {
+    std::fprintf(stderr, "avistor-admin: %s\nTry 'avistor-admin --help' for more information.\n",
+                 parsed.Error.c_str());
+    return kExitUsage;
+  }
+  const AdminOptions& options = parsed.Options;
+  if (options.Help) {
+    WriteHelp(stdout);
+    return 0;
+  }
+  if (options.Version) {
+    WriteVersion(stdout);
+    return 0;
+  }
+  switch (options.Command) {
+    case Subcommand::kCheck:
+      return RunCheck(options);
+    case Subcommand::kPreview:
+    case Subcommand::kReport:
+    case Subcommand::kNone:
+      break;
+  }
+  std::fputs("avistor-admin: this subcommand is not built yet\n", stderr);
+  return 1;
+}
+
+}  // namespace admin
