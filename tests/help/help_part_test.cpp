@@ -90,8 +90,8 @@ TEST_F(HelpPartTest, UsageAndVersionParts) {
 
 TEST_F(HelpPartTest, ToAFileTheGeneralHelpAndTheManualAreTextOnly) {
   Console.Console.Type("ss");
-  EXPECT_EQ(Part('?'), kGeneralHelp);
-  EXPECT_EQ(Part('H'), kGeneralHelp);
+  EXPECT_EQ(Part('?'), GeneralHelp());
+  EXPECT_EQ(Part('H'), GeneralHelp());
   std::rewind(File);
   help::PrintUsersManual(File);
   std::string manual = Contents(File);

@@ -144,7 +144,7 @@ TEST(GeneralHelp, PausesClearsAndOffersTheManual) {
     auto r = RunArgs({c.Arg}, "xq");
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Err, std::string("Looking for help on option '") + c.Topic + "'\n\n");
-    std::string want = ClearSequence() + kGeneralHelp + kPageBreak + ClearSequence() + "\n\n\n" +
+    std::string want = ClearSequence() + GeneralHelp() + kPageBreak + ClearSequence() + "\n\n\n" +
                        OfferText() + "q\n";
     EXPECT_EQ(r.Out.substr(0, want.size()), want);
   }

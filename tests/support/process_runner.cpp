@@ -4,39 +4,21 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
-namespace {
-
-void DropToNobody() {
-  if (::geteuid() != 0) return;
-  struct passwd* pw = ::getpwnam("nobody");
-  uid_t uid = pw ? pw->pw_uid : 65534;
-  gid_t gid = pw ? pw->pw_gid : 65534;
-  if (::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(126);
-}
-
-}  // namespace
-
 RunResult RunProgram(const RunOptions& options) {
-  std::string program = options.Program.empty() ? AVISTOR_BINARY : options.Program;
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
@@ -46,25 +28,14 @@ RunResult RunProgram(const RunOptions& options) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    ::signal(SIGPIPE, SIG_DFL);
-    if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) _exit(127);
-    for (const auto& [name, value] : options.SetEnv) ::setenv(name.c_str(), value.c_str(), 1);
-    for (const auto& name : options.UnsetEnv) ::unsetenv(name.c_str());
+    SetUpChild(options);
     if (options.FileSizeLimit >= 0) {
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.FileSizeLimit);
       ::signal(SIGXFSZ, SIG_IGN);
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
-    if (options.AsNobody) DropToNobody();
-    std::vector<char*> argv;
-    std::string argv0 = options.Argv0.empty() ? program : options.Argv0;
-    argv.push_back(argv0.data());
-    std::vector<std::string> args = options.Args;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecProgram(options);
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -74,10 +45,18 @@ RunResult RunProgram(const RunOptions& options) {
   RunResult result;
   size_t written = 0;
   int inFd = in[1];
-  if (options.Input.empty()) {
-    ::close(inFd);
+  // With KeepInputOpen the written input moves here and stays open until the
+  // program has ended.
+  int heldFd = -1;
+  auto inputDone = [&] {
+    if (options.KeepInputOpen) {
+      heldFd = inFd;
+    } else {
+      ::close(inFd);
+    }
     inFd = -1;
-  }
+  };
+  if (options.Input.empty()) inputDone();
   int outFd = out[0], errFd = err[0];
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
   while (outFd >= 0 || errFd >= 0) {
@@ -102,10 +81,7 @@ RunResult RunProgram(const RunOptions& options) {
       if (fd == inFd) {
         ssize_t w = ::write(fd, options.Input.data() + written, options.Input.size() - written);
         if (w > 0) written += static_cast<size_t>(w);
-        if (w < 0 || written == options.Input.size()) {
-          ::close(inFd);
-          inFd = -1;
-        }
+        if (w < 0 || written == options.Input.size()) inputDone();
         continue;
       }
       char buf[65536];
@@ -119,7 +95,7 @@ RunResult RunProgram(const RunOptions& options) {
       (fd == outFd ? result.Out : result.Err).append(buf, static_cast<size_t>(r));
     }
   }
-  for (int fd : {inFd, outFd, errFd}) {
+  for (int fd : {inFd, heldFd, outFd, errFd}) {
     if (fd >= 0) ::close(fd);
   }
   int status = 0;
@@ -130,43 +106,48 @@ RunResult RunProgram(const RunOptions& options) {
   return result;
 }
 
-std::string MakeTempDir() {
-  std::string base = (std::filesystem::temp_directory_path() / "avistor-test-XXXXXX").string();
-  if (::mkdtemp(base.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  // Wide open, so that a run as an unprivileged user can work in it.
-  ::chmod(base.c_str(), 0777);
-  return base;
-}
-
-void RemoveTree(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-}
-
-void WriteFile(const std::string& path, const std::string& contents) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << contents;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> DirectoryNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    names.push_back(e.path().filename());
+Spawned Spawn(const ChildOptions& options, const std::string& outFile) {
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0) _exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::close(in);
+    ::close(out);
+    SetUpChild(options);
+    ExecProgram(options);
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  return Spawned{pid, outFile};
+}
+
+std::vector<Ended> WaitAll(const std::vector<Spawned>& runs, double seconds) {
+  std::vector<Ended> ended(runs.size());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  size_t left = runs.size();
+  while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+    bool reaped = false;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (ended[i].Done) continue;
+      int status = 0;
+      if (::waitpid(runs[i].Pid, &status, WNOHANG) != runs[i].Pid) continue;
+      ended[i].Done = true;
+      if (WIFEXITED(status)) ended[i].ExitCode = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) ended[i].Signal = WTERMSIG(status);
+      --left;
+      reaped = true;
+    }
+    if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (ended[i].Done) continue;
+    ::kill(runs[i].Pid, SIGKILL);
+    ::waitpid(runs[i].Pid, nullptr, 0);
+  }
+  return ended;
 }
 
 }  // namespace testing_support

@@ -1,23 +1,28 @@
-// Runs the program with piped standard input and collects its output.
+// Runs the program with piped standard input and collects its output, or
+// starts many runs at once and waits for them together.
 #pragma once
 
-#include <map>
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
+#include "support/child_setup.h"
+// The file helpers came with this header before they had their own; tests that
+// include it for them keep working.
+#include "support/test_files.h"
+
 namespace testing_support {
 
-struct RunOptions {
-  std::vector<std::string> Args;  // after argument 0
-  std::string Input;              // written to standard input, which is then closed
-  std::string WorkDir;            // empty: the current directory
-  // Environment changes: a value sets the variable, an absent optional removes it.
-  std::map<std::string, std::string> SetEnv;
-  std::vector<std::string> UnsetEnv;
-  std::string Program;  // empty: the built avistor
-  std::string Argv0;    // empty: the program's path
+// The program, arguments, directory, environment and user come from
+// ChildOptions.
+struct RunOptions : ChildOptions {
+  std::string Input;  // written to standard input, which is then closed
+  // Standard input stays open (and empty after Input) until the program's
+  // output ends, so that a program that waits for a key there waits until the
+  // time-out instead of seeing the end of its input.
+  bool KeepInputOpen = false;
   int TimeoutSeconds = 30;
-  bool AsNobody = false;  // when running as root, drop to an unprivileged user
   // When 0 or more: the child's RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so
   // that a write beyond it fails with EFBIG instead of killing the program.
   long long FileSizeLimit = -1;
@@ -33,14 +38,24 @@ struct RunResult {
 
 RunResult RunProgram(const RunOptions& options);
 
-// A fresh empty directory under the test's temporary area, removed by the caller
-// with RemoveTree when no longer needed.
-std::string MakeTempDir();
-void RemoveTree(const std::string& path);
-void WriteFile(const std::string& path, const std::string& contents);
-std::string ReadFile(const std::string& path);
-bool FileExists(const std::string& path);
-// The names of the entries of a directory, sorted.
-std::vector<std::string> DirectoryNames(const std::string& dir);
+// A run started without waiting for it.
+struct Spawned {
+  pid_t Pid = -1;
+  std::string OutFile;  // standard output and standard error of the run
+};
+
+// Starts the program of `options` with standard input from /dev/null (end of
+// input counts as a key at page waits) and standard output and error into
+// `outFile`.
+Spawned Spawn(const ChildOptions& options, const std::string& outFile);
+
+struct Ended {
+  bool Done = false;  // false: still running at the deadline, then killed
+  int ExitCode = -1;
+  int Signal = 0;
+};
+
+// Waits for every run until `seconds` have passed; kills the ones still running.
+std::vector<Ended> WaitAll(const std::vector<Spawned>& runs, double seconds);
 
 }  // namespace testing_support

@@ -5,10 +5,8 @@
 #include "support/pty_harness.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <pty.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -30,25 +28,6 @@ using Clock = std::chrono::steady_clock;
 // kernel hands terminal output to the other side asynchronously.
 constexpr Millis kDrainQuiet{50};
 
-void DropToNobody() {
-  if (::geteuid() != 0) return;
-  struct passwd* pw = ::getpwnam("nobody");
-  uid_t uid = pw ? pw->pw_uid : 65534;
-  gid_t gid = pw ? pw->pw_gid : 65534;
-  if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(126);
-}
-
-// The child starts with default signal handling and nothing blocked, whatever
-// the test process set for itself (a pipe runner ignores SIGPIPE, for one).
-void ResetSignals() {
-  for (int s = 1; s < NSIG; ++s) {
-    if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
 [[noreturn]] void RunChild(int master, int slave, const PtyOptions& options) {
   ::close(master);
   ::setsid();
@@ -56,26 +35,14 @@ void ResetSignals() {
   for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
   if (slave > 2) ::close(slave);
   ResetSignals();
-  if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) _exit(127);
-  for (const auto& [name, value] : options.SetEnv) ::setenv(name.c_str(), value.c_str(), 1);
-  for (const auto& name : options.UnsetEnv) ::unsetenv(name.c_str());
-  if (options.AsNobody) DropToNobody();
+  SetUpChild(options);
   if (options.Function) {
     int code = options.Function();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(code);
   }
-  std::string program = options.Program.empty() ? AVISTOR_BINARY : options.Program;
-  std::string argv0 = options.Argv0.empty() ? program : options.Argv0;
-  std::vector<std::string> args = options.Args;
-  std::vector<char*> argv;
-  argv.push_back(argv0.data());
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
-  std::perror("execv");
-  _exit(127);
+  ExecProgram(options);
 }
 
 // Reads what is there within `wait`; false when nothing came.

@@ -16,22 +16,17 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/child_setup.h"
+
 namespace testing_support {
 
-struct PtyOptions {
-  std::vector<std::string> Args;  // after argument 0
-  std::string Program;            // empty: the built avistor
-  std::string Argv0;              // empty: the program's path
-  std::string WorkDir;            // empty: the current directory
-  // Environment changes on top of the test's own environment.
-  std::map<std::string, std::string> SetEnv;
-  std::vector<std::string> UnsetEnv;
-  bool AsNobody = false;  // when running as root, drop to the user nobody
+// The program, arguments, directory, environment and user come from
+// ChildOptions.
+struct PtyOptions : ChildOptions {
   unsigned short Rows = 25;
   unsigned short Columns = 80;
   // When set, the child runs this instead of a program and ends with its result

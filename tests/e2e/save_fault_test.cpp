@@ -14,8 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "fleet/fleet_support.h"
+#include "e2e/e2e_support.h"
 #include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ std::string OldRecord(int entries) {
 class SaveFails : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing_support::MakeTempDir();
     users_ = dir_ + "/users";
     logs_ = dir_ + "/log";
     ::mkdir(users_.c_str(), 0777);
@@ -52,10 +52,8 @@ class SaveFails : public ::testing::Test {
     old_ = OldRecord(40);
     WriteFile(Record(), old_);
   }
-  void TearDown() override {
-    ::chmod(users_.c_str(), 0777);
-    testing_support::RemoveTree(dir_);
-  }
+  // Opens the directory a test closed, before the temporary directory goes.
+  void TearDown() override { ::chmod(users_.c_str(), 0777); }
   std::string Record() const { return users_ + "/WORKER.nws"; }
   RunOptions Options() const {
     RunOptions o;
@@ -67,12 +65,12 @@ class SaveFails : public ::testing::Test {
     EXPECT_FALSE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_EQ(ReadFile(Record()), old_);
-    std::vector<std::string> names = fleet::ListDir(users_);
+    std::vector<std::string> names = testing_support::DirectoryNames(users_);
     EXPECT_EQ(names, std::vector<std::string>{"WORKER.nws"}) << "temporary file left behind";
     std::string log = ReadFile(logs_ + "/AVISTOR.log");
-    std::vector<fleet::LogRecord> records;
+    std::vector<e2e::LogRecord> records;
     std::string where;
-    ASSERT_TRUE(fleet::ParseErrorLog(log, records, where)) << where;
+    ASSERT_TRUE(e2e::ParseErrorLog(log, records, where)) << where;
     ASSERT_EQ(records.size(), 1u) << log;
     EXPECT_EQ(records[0].UserId, "WORKER");
     const std::string& m = records[0].Message;
@@ -82,7 +80,9 @@ class SaveFails : public ::testing::Test {
     EXPECT_NE(m.find(users_), std::string::npos) << m;
   }
 
-  std::string dir_, users_, logs_, old_;
+  testing_support::TempDir temp_;
+  const std::string dir_ = temp_.Path();
+  std::string users_, logs_, old_;
 };
 
 // The new file would be larger than the file-size limit; the old one is not.
@@ -114,7 +114,7 @@ TEST_F(SaveFails, StickyDirectoryProtectsAnotherUsersRecord) {
   // not replaced by a file of the other user's, and it is whole.
   std::string now = ReadFile(Record());
   size_t lines = 0;
-  EXPECT_TRUE(now == old_ || (fleet::IsWrittenUserDataFile(now, lines) && lines == 41)) << now;
+  EXPECT_TRUE(now == old_ || (e2e::IsWrittenUserDataFile(now, lines) && lines == 41)) << now;
   struct stat st;
   ASSERT_EQ(::stat(Record().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 0u) << "the record changed hands";
@@ -132,7 +132,8 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   constexpr int kKills = 200;
   constexpr int kItems = 50;
   constexpr int kFiller = 30000;
-  const std::string dir = testing_support::MakeTempDir();
+  testing_support::TempDir temp;
+  const std::string& dir = temp.Path();
   const std::string users = dir + "/users";
   ::mkdir(users.c_str(), 0777);
   const std::string record = users + "/KILLED.nws";
@@ -157,15 +158,17 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     newRecord += line;
   }
   WriteFile(dir + "/news.txt", news);
-  const std::vector<std::string> args = {"/UKILLED", "/D" + users, "/L" + dir, "news.txt"};
+  testing_support::ChildOptions run;
+  run.Args = {"/UKILLED", "/D" + users, "/L" + dir, "news.txt"};
+  run.WorkDir = dir;
 
   // How long an undisturbed run takes, and that it writes exactly newRecord.
   double full = 0;
   for (int i = 0; i < 3; ++i) {
     WriteFile(record, oldRecord);
     auto start = std::chrono::steady_clock::now();
-    fleet::Spawned s = fleet::Spawn(args, {}, dir, dir + "/out");
-    std::vector<fleet::Ended> e = fleet::WaitAll({s}, 30);
+    testing_support::Spawned s = testing_support::Spawn(run, dir + "/out");
+    std::vector<testing_support::Ended> e = testing_support::WaitAll({s}, 30);
     full += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(e[0].Done);
     ASSERT_EQ(e[0].ExitCode, 0) << ReadFile(dir + "/out");
@@ -178,7 +181,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   int sawOld = 0, sawNew = 0, leftovers = 0;
   for (int i = 0; i < kKills; ++i) {
     WriteFile(record, oldRecord);
-    fleet::Spawned s = fleet::Spawn(args, {}, dir, dir + "/out");
+    testing_support::Spawned s = testing_support::Spawn(run, dir + "/out");
     std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
     ::kill(s.Pid, signal);
     ::waitpid(s.Pid, nullptr, 0);
@@ -192,7 +195,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
                     << now.size() << " bytes)";
     }
     // A killed save may leave its temporary file; it must never be the record.
-    for (const std::string& name : fleet::ListDir(users)) {
+    for (const std::string& name : testing_support::DirectoryNames(users)) {
       if (name != "KILLED.nws") {
         ++leftovers;
         ::unlink((users + "/" + name).c_str());
@@ -200,7 +203,7 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     }
   }
   std::printf(
-      "[ fleet    ] %d kills by %s: old record %d times, new record %d times, "
+      "[ e2e      ] %d kills by %s: old record %d times, new record %d times, "
       "%d temporary files left by killed saves (run takes %.1f ms)\n",
       kKills, strsignal(signal), sawOld, sawNew, leftovers, full * 1000);
   EXPECT_EQ(sawOld + sawNew, kKills);
@@ -210,7 +213,6 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   // Both outcomes must occur, or the kills did not fall around the save.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
-  testing_support::RemoveTree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SaveKilled, ::testing::Values(SIGKILL, SIGTERM),

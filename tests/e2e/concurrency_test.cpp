@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fleet/fleet_support.h"
+#include "e2e/e2e_support.h"
 #include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -34,21 +35,25 @@ void WriteNewsFiles(const std::string& dir) {
 }
 
 TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
-  const std::string dir = testing_support::MakeTempDir();
+  testing_support::TempDir temp;
+  const std::string& dir = temp.Path();
   const std::string users = dir + "/users", logs = dir + "/log";
   ::mkdir(users.c_str(), 01777);
   ::mkdir(logs.c_str(), 01777);
   WriteNewsFiles(dir);
 
-  std::vector<fleet::Spawned> runs;
+  std::vector<testing_support::Spawned> runs;
   std::vector<std::string> userOf;
   for (int i = 0; i < kRuns; ++i) {
     std::string user = i % 2 == 0 ? "user" + std::to_string(i / 2) : "shared";
     userOf.push_back(user);
-    runs.push_back(fleet::Spawn({"/D" + users, "/L" + logs, "news1.txt", "news2.txt"},
-                                {{"USER", user}}, dir, dir + "/out" + std::to_string(i)));
+    testing_support::ChildOptions o;
+    o.Args = {"/D" + users, "/L" + logs, "news1.txt", "news2.txt"};
+    o.SetEnv = {{"USER", user}};
+    o.WorkDir = dir;
+    runs.push_back(testing_support::Spawn(o, dir + "/out" + std::to_string(i)));
   }
-  std::vector<fleet::Ended> ended = fleet::WaitAll(runs, 90);
+  std::vector<testing_support::Ended> ended = testing_support::WaitAll(runs, 90);
 
   for (int i = 0; i < kRuns; ++i) {
     SCOPED_TRACE("run " + std::to_string(i) + " for " + userOf[i]);
@@ -58,13 +63,13 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
 
   // The log: nothing but whole records, each with one of the reports the news
   // data files cause, kBadLinesPerFile of each kind per run, for the right users.
-  std::vector<fleet::LogRecord> records;
+  std::vector<e2e::LogRecord> records;
   std::string where;
   const std::string log = ReadFile(logs + "/AVISTOR.log");
-  ASSERT_TRUE(fleet::ParseErrorLog(log, records, where)) << "broken record at:\n" << where;
+  ASSERT_TRUE(e2e::ParseErrorLog(log, records, where)) << "broken record at:\n" << where;
   std::map<std::string, int> perUser;
   std::map<std::string, int> perMessage;
-  for (const fleet::LogRecord& r : records) {
+  for (const e2e::LogRecord& r : records) {
     ++perUser[r.UserId];
     ++perMessage[r.Message];
   }
@@ -83,7 +88,7 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
   // The user data files: one per user and nothing else left in the directory
   // (no temporary files), each complete, in the written form, and all alike,
   // since every user was shown the same three items once.
-  std::vector<std::string> names = fleet::ListDir(users);
+  std::vector<std::string> names = testing_support::DirectoryNames(users);
   std::vector<std::string> expected = {"shared.nws"};
   for (int u = 0; u < kRuns / 2; ++u) expected.push_back("user" + std::to_string(u) + ".nws");
   std::sort(expected.begin(), expected.end());
@@ -93,11 +98,10 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
     SCOPED_TRACE(name);
     std::string contents = ReadFile(users + "/" + name);
     size_t lines = 0;
-    EXPECT_TRUE(fleet::IsWrittenUserDataFile(contents, lines)) << contents;
+    EXPECT_TRUE(e2e::IsWrittenUserDataFile(contents, lines)) << contents;
     EXPECT_EQ(lines, 3u);
     EXPECT_EQ(contents, reference);
   }
-  testing_support::RemoveTree(dir);
 }
 
 }  // namespace

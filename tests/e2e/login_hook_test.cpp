@@ -2,22 +2,18 @@
 // login on a terminal and never for a login without one, where a key wait would
 // hang scp, cron jobs and scripts. A stand-in program records how it was started
 // and then waits for a key, as the real one does at its page prompt.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/process_runner.h"
+#include "support/pty_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -34,96 +30,63 @@ struct ShellRun {
   std::string Out;
 };
 
-void SetEnvironment(const std::map<std::string, std::string>& env) {
-  for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+// Sets `options` to run the shell command `shellArgs` (the shell's path first)
+// with the environment changes.
+void SetShell(testing_support::ChildOptions& options, const std::vector<std::string>& shellArgs,
+              const std::map<std::string, std::string>& env) {
+  options.Program = shellArgs.at(0);
+  options.Args.assign(shellArgs.begin() + 1, shellArgs.end());
+  options.SetEnv = env;
 }
 
-ShellRun Finish(pid_t pid, int readFd, std::chrono::steady_clock::time_point start,
-                int timeoutSeconds, const std::string& answerAfter = "") {
-  ShellRun run;
-  auto deadline = start + std::chrono::seconds(timeoutSeconds);
-  bool answered = answerAfter.empty();
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now())
-                    .count();
-    if (left <= 0) {
-      run.TimedOut = true;
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    struct pollfd p = {readFd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buf[4096];
-    ssize_t r = ::read(readFd, buf, sizeof buf);
-    if (r <= 0) break;
-    run.Out.append(buf, static_cast<size_t>(r));
-    if (!answered && run.Out.find(answerAfter) != std::string::npos) {
-      answered = true;
-      (void)!::write(readFd, "\r", 1);
-    }
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-  return run;
-}
-
-// In a forked child: the shell of `shellArgs` with the environment changes.
-[[noreturn]] void ExecShell(const std::vector<std::string>& shellArgs,
-                            const std::map<std::string, std::string>& env) {
-  SetEnvironment(env);
-  std::vector<char*> argv;
-  std::vector<std::string> args = shellArgs;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ::execv(argv[0], argv.data());
-  _exit(127);
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Sources the hook in `shellArgs` with standard input a pipe that stays open and
 // empty: a program that waited for a key there would wait until the time-out.
 ShellRun SourceWithOpenPipe(const std::vector<std::string>& shellArgs,
                             const std::map<std::string, std::string>& env) {
-  int in[2], out[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
+  testing_support::RunOptions options;
+  SetShell(options, shellArgs, env);
+  options.KeepInputOpen = true;
+  options.TimeoutSeconds = 15;
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(out[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-    ExecShell(shellArgs, env);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ShellRun run = Finish(pid, out[0], start, 15);
-  ::close(out[0]);
-  ::close(in[1]);
+  testing_support::RunResult r = testing_support::RunProgram(options);
+  ShellRun run;
+  run.Seconds = SecondsSince(start);
+  run.ExitCode = r.ExitCode;
+  run.TimedOut = r.TimedOut;
+  run.Out = r.Out + r.Err;
   return run;
 }
 
 // Sources the hook on a pseudo-terminal; answers the first page prompt.
 ShellRun SourceOnTerminal(const std::vector<std::string>& shellArgs,
                           const std::map<std::string, std::string>& env) {
-  int master = -1;
-  struct winsize ws = {25, 80, 0, 0};
+  using testing_support::Millis;
+  testing_support::PtyOptions options;
+  SetShell(options, shellArgs, env);
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    ExecShell(shellArgs, env);
-  }
-  ShellRun run = Finish(pid, master, start, 30, "Press any key");
-  ::close(master);
+  auto deadline = start + Millis(30000);
+  auto left = [&] {
+    return std::max(
+        Millis(0), std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now()));
+  };
+  ShellRun run;
+  testing_support::PtySession s;
+  if (!StartPty(s, options)) return run;
+  if (Expect(s, "Press any key", left())) Send(s, "\r");
+  run.TimedOut = !WaitExit(s, left());
+  run.Seconds = SecondsSince(start);
+  run.ExitCode = s.ExitCode;
+  run.Out = s.Output;
   return run;
 }
 
 class LoginHook : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing_support::MakeTempDir();
     ::mkdir((dir_ + "/users").c_str(), 0777);
     ::mkdir((dir_ + "/log").c_str(), 0777);
     WriteFile(dir_ + "/news.txt", "#START\nHook news item\n#END\n");
@@ -140,7 +103,6 @@ class LoginHook : public ::testing::Test {
             {"AVISTOR_LOG", dir_ + "/log"},
             {"USER", "hookuser"}};
   }
-  void TearDown() override { testing_support::RemoveTree(dir_); }
 
   std::vector<std::string> Shell(const std::string& shell, bool interactive) const {
     std::vector<std::string> args = {shell};
@@ -153,7 +115,8 @@ class LoginHook : public ::testing::Test {
   // user, the working directory, the arguments; one a line.
   std::string Record() const { return dir_ + "/avistor.called"; }
 
-  std::string dir_;
+  testing_support::TempDir temp_;
+  const std::string dir_ = temp_.Path();
   std::map<std::string, std::string> env_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "support/process_runner.h"
 #include "support/pty_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ class TerminalSignal : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TerminalSignal, EndsWithTerminalRestoredAndRecordUntouched) {
   const Case c = GetParam();
-  const std::string dir = testing_support::MakeTempDir();
+  testing_support::TempDir temp;
+  const std::string& dir = temp.Path();
   WriteFile(dir + "/news.txt", "#START\nAn item that waits at its page prompt.\n#END\n");
   const std::string record = dir + "/SIGNALED.nws";
   const std::string old = "   1234567      1\n";
@@ -71,7 +73,6 @@ TEST_P(TerminalSignal, EndsWithTerminalRestoredAndRecordUntouched) {
   EXPECT_TRUE(SameSettings(before, TerminalSettings(s)))
       << "terminal settings not restored after " << c.name;
   EXPECT_EQ(ReadFile(record), old);
-  testing_support::RemoveTree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,

@@ -1,0 +1,16 @@
+// Small text helpers for checking program output.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace testing_support {
+
+// How often `what` occurs in `text`, overlapping occurrences included.
+inline size_t CountOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace testing_support
