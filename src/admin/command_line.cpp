@@ -294,6 +294,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   return result;
 }
 
+std::vector<std::string> LongOptionNames() {
+  std::vector<std::string> names;
+  for (const OptionSpec& spec : kOptions) names.emplace_back(spec.Name);
+  return names;
+}
+
 void WriteHelp(std::FILE* stream) {
   std::fputs(
       "Usage: avistor-admin check [OPTION]... FILE...\n"
@@ -304,7 +310,7 @@ void WriteHelp(std::FILE* stream) {
       "and report who has seen and acknowledged which news.\n"
       "\n"
       "check: print every problem of the files as FILE:LINE: error: MESSAGE or\n"
-      "FILE:LINE: warning: MESSAGE, in file and line order, then one table row per item.\n"
+      "FILE:LINE: warning: MESSAGE, in file and line order, then a table of the items.\n"
       "  -q, --quiet            print the problems only, no table\n"
       "      --strict           let warnings count as errors for the exit status\n"
       "\n"
@@ -331,7 +337,7 @@ void WriteHelp(std::FILE* stream) {
       "                         ITEM, a composite ID or FILE:LINE, one a line\n"
       "      --csv              write CSV (RFC 4180) instead of a text table\n"
       "\n"
-      "      --date=YYYY-MM-DD  judge expiry dates and recurrences by this day, not today\n"
+      "      --date=YYYY-MM-DD  judge expiry dates and recurrences by this day\n"
       "  -h, --help             show this help and exit\n"
       "  -V, --version          show the version and exit\n"
       "\n"

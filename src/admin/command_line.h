@@ -54,6 +54,10 @@ ParseResult ParseCommandLine(int argc, char** argv);
 // Strict YYYY-MM-DD of a day that exists.
 bool ParseCalendarDate(const std::string& text, CalendarDate& date);
 
+// The long name of every option, for the checks that the help and the man
+// page name them all.
+std::vector<std::string> LongOptionNames();
+
 void WriteHelp(std::FILE* stream);
 void WriteVersion(std::FILE* stream);
 
