@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "debug/trace.h"
+#include "driver/news_run.h"
+#include "identity/composite_id.h"
 #include "newsfile/crc16.h"
-#include "newsfile/item_list.h"
-#include "newsfile/reader.h"
 #include "proclist/processed_list.h"
+#include "proclist/user_data_file.h"
 #include "settings/run_settings.h"
 
 extern char** environ;
@@ -29,6 +30,7 @@ extern char** environ;
 namespace {
 
 std::string WorkDir;
+settings::RunSettings Settings;
 
 struct DataSet {
   std::string NewsFile;  // relative to WorkDir
@@ -57,7 +59,7 @@ DataSet Generate(int items) {
       std::uint16_t crc = newsfile::kCrc16Initial;
       newsfile::Crc16Update(first.data(), static_cast<std::uint32_t>(first.size()), crc);
       newsfile::Crc16Update(second.data(), static_cast<std::uint32_t>(second.size()), crc);
-      cid = newsfile::CompositeId(id, crc);
+      cid = identity::CompositeId(id, crc);
       if (cid != 0 && seen.insert(cid).second) break;
       second += '.';
     }
@@ -80,17 +82,14 @@ const DataSet& Data(int items) {
 
 // The run sequence without the presentation; returns the number of due items.
 size_t RunInProcess(const DataSet& d) {
-  settings::Settings.UserId = d.UserId;
-  proclist::GetProcessedList(d.UserFile);
-  newsfile::PrepareDirectiveTable();
-  newsfile::ReadNewsFile(WorkDir + "/" + d.NewsFile);
-  size_t due = newsfile::NewsItemList.size();
-  if (proclist::ProcessedListExists()) {
-    proclist::PutProcessedList(d.UserFile);
-    proclist::ReleaseProcessedList();
+  Settings.UserId = d.UserId;
+  driver::NewsRun news(Settings);
+  proclist::GetProcessedList(news.Record, d.UserFile, Settings);
+  driver::ReadNewsFile(news, WorkDir + "/" + d.NewsFile);
+  size_t due = news.Items.Items.size();
+  if (proclist::ProcessedListExists(news.Record)) {
+    proclist::PutProcessedList(news.Record, d.UserFile, Settings);
   }
-  newsfile::ReleaseNewsLineBuffer();
-  newsfile::ReleaseNewsItemList();
   return due;
 }
 
@@ -129,11 +128,12 @@ void BM_FullRunInProcess(benchmark::State& state) {
 // The phases of the in-process run on their own.
 void BM_LoadUserFile(benchmark::State& state) {
   const DataSet& d = Data(static_cast<int>(state.range(0)));
-  settings::Settings.UserId = d.UserId;
+  Settings.UserId = d.UserId;
   for (auto _ : state) {
-    proclist::GetProcessedList(d.UserFile);
+    proclist::Record record;
+    proclist::GetProcessedList(record, d.UserFile, Settings);
     state.PauseTiming();
-    proclist::ReleaseProcessedList();
+    record = proclist::Record();
     state.ResumeTiming();
   }
   state.counters["items"] = static_cast<double>(state.range(0));
@@ -141,25 +141,23 @@ void BM_LoadUserFile(benchmark::State& state) {
 
 void BM_ReadNewsFile(benchmark::State& state) {
   const DataSet& d = Data(static_cast<int>(state.range(0)));
-  settings::Settings.UserId = d.UserId;
-  proclist::GetProcessedList(d.UserFile);
-  newsfile::PrepareDirectiveTable();
-  for (auto _ : state) newsfile::ReadNewsFile(WorkDir + "/" + d.NewsFile);
-  if (!newsfile::NewsItemList.empty()) state.SkipWithError("an item was due");
-  proclist::ReleaseProcessedList();
-  newsfile::ReleaseNewsLineBuffer();
+  Settings.UserId = d.UserId;
+  driver::NewsRun news(Settings);
+  proclist::GetProcessedList(news.Record, d.UserFile, Settings);
+  for (auto _ : state) driver::ReadNewsFile(news, WorkDir + "/" + d.NewsFile);
+  if (!news.Items.Items.empty()) state.SkipWithError("an item was due");
   SetBytes(state, d);
 }
 
 void BM_SaveUserFile(benchmark::State& state) {
   const DataSet& d = Data(static_cast<int>(state.range(0)));
-  settings::Settings.UserId = d.UserId;
-  proclist::GetProcessedList(d.UserFile);
-  if (proclist::ProcessedEntries().size() != static_cast<size_t>(state.range(0))) {
+  Settings.UserId = d.UserId;
+  proclist::Record record;
+  proclist::GetProcessedList(record, d.UserFile, Settings);
+  if (proclist::ProcessedEntries(record).size() != static_cast<size_t>(state.range(0))) {
     state.SkipWithError("the user record is incomplete");
   }
-  for (auto _ : state) proclist::PutProcessedList(d.UserFile);
-  proclist::ReleaseProcessedList();
+  for (auto _ : state) proclist::PutProcessedList(record, d.UserFile, Settings);
   state.counters["items"] = static_cast<double>(state.range(0));
 }
 
@@ -210,8 +208,8 @@ int main(int argc, char** argv) {
   if (::chdir(WorkDir.c_str()) != 0) return 1;
   // As in a real run: tracing on at level 0, so every trace statement is reached.
   debug::DebugLevel = 0;
-  settings::Settings.ProgramName = "AVISTOR";
-  settings::Settings.ErrorLogFileName = WorkDir + "/AVISTOR.log";
+  Settings.ProgramName = "AVISTOR";
+  Settings.ErrorLogFileName = WorkDir + "/AVISTOR.log";
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

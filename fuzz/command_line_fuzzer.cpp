@@ -13,7 +13,8 @@
 #include "settings/run_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_support::ResetRun();
+  settings::RunSettings s = fuzz_support::FreshRun();
+  driver::StartupValues startup;
   std::vector<std::string> args = {"avistor"};
   std::string current;
   for (size_t i = 0; i < size; ++i) {
@@ -36,15 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   bool stopped = false;
   for (int i = 1; i < argc && !stopped; ++i) {
-    driver::ArgumentResult r = driver::ScanArgument(argv[i]);
+    driver::ArgumentResult r = driver::ScanArgument(argv[i], s, startup);
     stopped = r.Kind == driver::ArgumentKind::kHelp || r.Kind == driver::ArgumentKind::kInvalid;
   }
   if (!stopped) {
-    settings::RunSettings& s = settings::Settings;
     if (s.UserId.empty()) s.UserId = "FUZZ";
-    driver::FormFileNames();
+    driver::FormFileNames(s, startup);
     if (s.UserDataFileName.empty() || s.ErrorLogFileName.empty()) __builtin_trap();
   }
-  fuzz_support::ResetRun();
   return 0;
 }

@@ -10,10 +10,6 @@
 #include <sstream>
 
 #include "debug/trace.h"
-#include "driver/command_line.h"
-#include "newsfile/item_list.h"
-#include "newsfile/reader.h"
-#include "proclist/processed_list.h"
 #include "settings/run_settings.h"
 
 namespace fuzz_support {
@@ -42,17 +38,14 @@ std::string ReadBytes(const std::string& path) {
   return s.str();
 }
 
-void ResetRun() {
-  proclist::ReleaseProcessedList();
-  newsfile::ReleaseNewsItemList();
-  newsfile::ReleaseNewsLineBuffer();
-  settings::Settings = settings::RunSettings{};
-  settings::Settings.ProgramName = "AVISTOR";
-  settings::Settings.MachineMode = 1;
-  settings::Settings.UserId = "FUZZ";
-  settings::Settings.ErrorLogFileName = "/dev/null";
-  driver::Startup = driver::StartupValues{};
+settings::RunSettings FreshRun() {
   debug::DebugLevel = -1;
+  settings::RunSettings run;
+  run.ProgramName = "AVISTOR";
+  run.MachineMode = 1;
+  run.UserId = "FUZZ";
+  run.ErrorLogFileName = "/dev/null";
+  return run;
 }
 
 }  // namespace fuzz_support

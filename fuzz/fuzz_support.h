@@ -1,10 +1,12 @@
 // Shared pieces of the fuzz targets: a private scratch directory, file helpers,
-// and the reset of the process-wide state between two inputs.
+// and fresh settings for each input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "settings/run_settings.h"
 
 namespace fuzz_support {
 
@@ -14,8 +16,8 @@ const std::string& ScratchDir();
 void WriteBytes(const std::string& path, const uint8_t* data, size_t size);
 std::string ReadBytes(const std::string& path);
 
-// Settings back to their defaults, every list released, tracing off, and error
-// reports sent to /dev/null (a report on the screen would wait for a key).
-void ResetRun();
+// Default settings with error reports sent to /dev/null (a report on the
+// screen would wait for a key); also turns tracing off.
+settings::RunSettings FreshRun();
 
 }  // namespace fuzz_support

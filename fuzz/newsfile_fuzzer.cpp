@@ -7,24 +7,23 @@
 #include <cstdint>
 
 #include "debug/trace.h"
+#include "driver/news_run.h"
 #include "fuzz_support.h"
-#include "newsfile/item_list.h"
-#include "newsfile/reader.h"
 #include "settings/run_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_support::ResetRun();
+  settings::RunSettings run = fuzz_support::FreshRun();
   if (size > 0 && data[0] == 'T') debug::DebugLevel = 50;
   // Acknowledgements on or off changes what #ACK lines do.
-  if (size > 1 && data[1] == 'B') settings::Settings.AcknowledgeRequired = 0;
+  if (size > 1 && data[1] == 'B') run.AcknowledgeRequired = 0;
   const std::string path = fuzz_support::ScratchDir() + "/news.txt";
   fuzz_support::WriteBytes(path, data, size);
-  newsfile::PrepareDirectiveTable();
-  newsfile::ReadNewsFile(path);
+  driver::NewsRun news(run);
+  driver::ReadNewsFile(news, path);
   // Every item that was kept must hold text, as the list promises.
-  for (const newsfile::NewsItem& item : newsfile::NewsItemList) {
+  for (const newsfile::NewsItem& item : news.Items.Items) {
     if (item.Lines.empty()) __builtin_trap();
   }
-  fuzz_support::ResetRun();
+  debug::DebugLevel = -1;
   return 0;
 }

@@ -10,15 +10,16 @@
 
 #include "fuzz_support.h"
 #include "proclist/processed_list.h"
+#include "proclist/user_data_file.h"
 
 namespace {
 
 // Loads `from` and, when the list holds anything, saves it to `to`.
 void LoadAndSave(const std::string& from, const std::string& to) {
-  fuzz_support::ResetRun();
-  proclist::GetProcessedList(from);
-  if (proclist::ProcessedListExists()) proclist::PutProcessedList(to);
-  fuzz_support::ResetRun();
+  settings::RunSettings run = fuzz_support::FreshRun();
+  proclist::Record record;
+  proclist::GetProcessedList(record, from, run);
+  if (proclist::ProcessedListExists(record)) proclist::PutProcessedList(record, to, run);
 }
 
 }  // namespace

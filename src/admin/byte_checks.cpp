@@ -4,7 +4,7 @@
 #include "admin/byte_checks.h"
 
 #include "admin/text_width.h"
-#include "newsfile/text_file.h"
+#include "base/text_file.h"
 
 namespace admin {
 
@@ -32,8 +32,8 @@ std::string_view TrimEnd(std::string_view line) {
 // most kPieceLength characters counting the line feed, so a line of exactly
 // that length is followed by an empty line made of its line feed alone.
 std::size_t PiecesOf(std::size_t length, bool endsInLf) {
-  if (endsInLf) return length / newsfile::kPieceLength + 1;
-  return (length + newsfile::kPieceLength - 1) / newsfile::kPieceLength;
+  if (endsInLf) return length / base::kPieceLength + 1;
+  return (length + base::kPieceLength - 1) / base::kPieceLength;
 }
 
 void CheckLine(std::string_view line, bool endsInLf, long number, int fileIndex,

@@ -7,11 +7,8 @@
 
 #include <cstring>
 
-#include "debug/format.h"
-
-#ifndef AVISTOR_ADMIN_VERSION
-#error "AVISTOR_ADMIN_VERSION must be defined by the build"
-#endif
+#include "avistor_version.h"
+#include "base/format.h"
 
 namespace admin {
 
@@ -122,8 +119,7 @@ ParseResult Fail(std::string error) {
 bool AddAvistorText(AdminOptions& options, char letter, const char* name, const char* text,
                     std::string& error) {
   if (std::strlen(text) > kAvistorTextLimit) {
-    error =
-        debug::Format("the text of --%s is longer than %zu characters", name, kAvistorTextLimit);
+    error = base::Format("the text of --%s is longer than %zu characters", name, kAvistorTextLimit);
     return false;
   }
   options.AvistorArguments.push_back(std::string("/") + letter + text);
@@ -170,9 +166,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   }
   if (bit == 0) {
     if (!first.empty() && first[0] == '-') {
-      return Fail(debug::Format("option '%s' comes before a subcommand", first.c_str()));
+      return Fail(base::Format("option '%s' comes before a subcommand", first.c_str()));
     }
-    return Fail(debug::Format("unknown subcommand '%s'", first.c_str()));
+    return Fail(base::Format("unknown subcommand '%s'", first.c_str()));
   }
 
   std::vector<struct option> longOptions;
@@ -193,20 +189,20 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (code == -1) break;
     const char* arg = subArgv[optind - 1];
     if (code == '?') {
-      if (optopt != 0) return Fail(debug::Format("invalid option -- '%c'", optopt));
-      return Fail(debug::Format("unrecognized option '%s'", arg));
+      if (optopt != 0) return Fail(base::Format("invalid option -- '%c'", optopt));
+      return Fail(base::Format("unrecognized option '%s'", arg));
     }
     if (code == ':') {
       const OptionSpec* spec = FindSpec(optopt);
       if (spec != nullptr && std::strncmp(arg, "--", 2) == 0) {
-        return Fail(debug::Format("option '--%s' requires an argument", spec->Name));
+        return Fail(base::Format("option '--%s' requires an argument", spec->Name));
       }
-      return Fail(debug::Format("option requires an argument -- '%c'", optopt));
+      return Fail(base::Format("option requires an argument -- '%c'", optopt));
     }
     const OptionSpec* spec = FindSpec(code);
-    if (spec == nullptr) return Fail(debug::Format("unrecognized option '%s'", arg));
+    if (spec == nullptr) return Fail(base::Format("unrecognized option '%s'", arg));
     if ((spec->Subcommands & bit) == 0) {
-      return Fail(debug::Format("option '--%s' does not apply to %s", spec->Name, first.c_str()));
+      return Fail(base::Format("option '--%s' does not apply to %s", spec->Name, first.c_str()));
     }
     switch (code) {
       case kOptHelp:
@@ -223,7 +219,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         break;
       case kOptDate:
         if (!ParseCalendarDate(optarg, options.Date)) {
-          return Fail(debug::Format("invalid date '%s' (expected YYYY-MM-DD)", optarg));
+          return Fail(base::Format("invalid date '%s' (expected YYYY-MM-DD)", optarg));
         }
         options.HasDate = true;
         break;
@@ -266,8 +262,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         std::string value = optarg;
         if (!AllDigits(value) || value.size() > 3 || std::stoi(value) < 1 ||
             std::stoi(value) > static_cast<int>(kAvistorTextLimit)) {
-          return Fail(debug::Format("invalid user ID length '%s' (expected 1 to %zu)", optarg,
-                                    kAvistorTextLimit));
+          return Fail(base::Format("invalid user ID length '%s' (expected 1 to %zu)", optarg,
+                                   kAvistorTextLimit));
         }
         options.AvistorArguments.push_back("/S" + value);
         break;
@@ -347,7 +343,7 @@ void WriteHelp(std::FILE* stream) {
 }
 
 void WriteVersion(std::FILE* stream) {
-  std::fputs("avistor-admin (AVISTOR) " AVISTOR_ADMIN_VERSION "\n", stream);
+  std::fprintf(stream, "avistor-admin (AVISTOR) %s\n", version::kVersionText);
 }
 
 }  // namespace admin

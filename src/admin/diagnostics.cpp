@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 
-#include "debug/format.h"
+#include "base/format.h"
 
 namespace admin {
 
@@ -17,7 +17,7 @@ void DiagnosticList::Error(int fileIndex, const std::string& file, long line, co
                            ...) {
   va_list args;
   va_start(args, format);
-  Add(fileIndex, file, line, Severity::kError, debug::VFormat(format, args));
+  Add(fileIndex, file, line, Severity::kError, base::VFormat(format, args));
   va_end(args);
 }
 
@@ -25,7 +25,7 @@ void DiagnosticList::Warning(int fileIndex, const std::string& file, long line, 
                              ...) {
   va_list args;
   va_start(args, format);
-  Add(fileIndex, file, line, Severity::kWarning, debug::VFormat(format, args));
+  Add(fileIndex, file, line, Severity::kWarning, base::VFormat(format, args));
   va_end(args);
 }
 
@@ -50,8 +50,8 @@ int DiagnosticList::Warnings() const {
 
 std::string FormatDiagnostic(const Diagnostic& d) {
   const char* level = d.Level == Severity::kError ? "error" : "warning";
-  if (d.Line <= 0) return debug::Format("%s: %s: %s\n", d.File.c_str(), level, d.Message.c_str());
-  return debug::Format("%s:%ld: %s: %s\n", d.File.c_str(), d.Line, level, d.Message.c_str());
+  if (d.Line <= 0) return base::Format("%s: %s: %s\n", d.File.c_str(), level, d.Message.c_str());
+  return base::Format("%s:%ld: %s: %s\n", d.File.c_str(), d.Line, level, d.Message.c_str());
 }
 
 void WriteDiagnostics(std::FILE* stream, const std::vector<Diagnostic>& diagnostics) {

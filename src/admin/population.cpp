@@ -13,7 +13,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "debug/format.h"
+#include "base/format.h"
 
 namespace admin {
 
@@ -42,9 +42,9 @@ Population GroupPopulation(const std::string& group) {
   errno = 0;
   struct group* gr = ::getgrnam(group.c_str());
   if (gr == nullptr) {
-    result.Error = errno != 0 ? debug::Format("cannot look up group '%s': %s", group.c_str(),
-                                              std::strerror(errno))
-                              : debug::Format("no group named '%s'", group.c_str());
+    result.Error = errno != 0 ? base::Format("cannot look up group '%s': %s", group.c_str(),
+                                             std::strerror(errno))
+                              : base::Format("no group named '%s'", group.c_str());
     return result;
   }
   gid_t gid = gr->gr_gid;
@@ -68,7 +68,7 @@ Population UserListPopulation(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
     result.Error =
-        debug::Format("cannot open user list '%s': %s", path.c_str(), std::strerror(errno));
+        base::Format("cannot open user list '%s': %s", path.c_str(), std::strerror(errno));
     return result;
   }
   std::string line;
@@ -79,7 +79,7 @@ Population UserListPopulation(const std::string& path) {
     if (first < line.size()) result.Names.push_back(line.substr(first));
   }
   if (in.bad()) {
-    result.Error = debug::Format("cannot read user list '%s'", path.c_str());
+    result.Error = base::Format("cannot read user list '%s'", path.c_str());
     return result;
   }
   SortUnique(result.Names);
@@ -93,7 +93,7 @@ RecordListing ListRecords(const std::string& dir) {
   DIR* stream = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
   if (stream == nullptr) {
     result.Error =
-        debug::Format("cannot list directory '%s': %s", dir.c_str(), std::strerror(errno));
+        base::Format("cannot list directory '%s': %s", dir.c_str(), std::strerror(errno));
     if (dirFd >= 0) ::close(dirFd);
     return result;
   }

@@ -6,53 +6,35 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "debug/format.h"
+#include "base/file_io.h"
+#include "base/format.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "settings/run_settings.h"
 
 namespace debug {
 
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
-void LogError(const char* format, ...) {
+void LogError(const settings::RunSettings& s, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string message = VFormat(format, args);
+  std::string message = base::VFormat(format, args);
   va_end(args);
 
-  const settings::RunSettings& s = settings::Settings;
   platform::LocalStamp stamp = platform::Now();
-  std::string record = Format("\n\nTime = %s, Date = %s, User ID = %s\n", stamp.Time.c_str(),
-                              stamp.Date.c_str(), s.UserId.c_str());
+  std::string record = base::Format("\n\nTime = %s, Date = %s, User ID = %s\n", stamp.Time.c_str(),
+                                    stamp.Date.c_str(), s.UserId.c_str());
   record += message;
   record += '\n';
 
   if (s.ErrorLogFileName.empty()) {
     std::fflush(stdout);
     std::fflush(stderr);
-    WriteAll(STDERR_FILENO, record);
-    WriteAll(STDERR_FILENO, "Press any key to continue\n");
+    base::WriteAll(STDERR_FILENO, record);
+    base::WriteAll(STDERR_FILENO, "Press any key to continue\n");
     platform::TheConsole().ReadKey();
     return;
   }
@@ -65,7 +47,7 @@ void LogError(const char* format, ...) {
     std::fprintf(stderr, "Error: Unable to open error log file '%s'\n", s.ErrorLogFileName.c_str());
     return;
   }
-  WriteAll(fd, record);
+  base::WriteAll(fd, record);
   ::close(fd);
 }
 

@@ -1,14 +1,14 @@
 // Debug level set-up and the trace print routine.
 #include "debug/trace.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "debug/format.h"
+#include "base/format.h"
+#include "base/text.h"
 
 namespace debug {
 
@@ -22,7 +22,7 @@ bool IsDebugArgument(const char* arg) {
   for (int i = 0; i < 5; ++i) {
     char c = arg[1 + i];
     if (c == '\0') return false;
-    if (std::toupper(static_cast<unsigned char>(c)) != kKeyword[i]) return false;
+    if (base::UpperAscii(c) != kKeyword[i]) return false;
   }
   return true;
 }
@@ -31,13 +31,10 @@ bool IsDebugArgument(const char* arg) {
 // up to the first non-digit), saturating instead of overflowing.
 long ReadDecimal(const char* text) {
   while (*text == ' ' || *text == '\t') ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = (*text++ == '-');
+  std::size_t pos = 0;
   long value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    if (value < 1000000000L) value = value * 10 + (*text - '0');
-  }
-  return negative ? -value : value;
+  base::ScanDecimalSaturating(text, pos, value, 1000000000L);
+  return value;
 }
 
 short ToShort(long value) {
@@ -76,7 +73,7 @@ short trace(short level, const char* format, ...) {
   if (level > DebugLevel) return 0;
   va_list args;
   va_start(args, format);
-  std::string text = VFormat(format, args);
+  std::string text = base::VFormat(format, args);
   va_end(args);
   std::fwrite(text.data(), 1, text.size(), stderr);
   return 0;

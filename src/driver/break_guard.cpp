@@ -43,10 +43,10 @@ void CopyText(char* target, const std::string& text) {
 
 }  // namespace
 
-void PublishBreakGuardTexts() {
+void PublishBreakGuardTexts(const settings::RunSettings& run) {
   platform::HoldBreakSignals();
-  CopyText(GuardPrompt, settings::Settings.PromptLine);
-  CopyText(GuardBlank, settings::Settings.BlankLine);
+  CopyText(GuardPrompt, run.PromptLine);
+  CopyText(GuardBlank, run.BlankLine);
   platform::ReleaseBreakSignals();
 }
 

@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "settings/options.h"
+#include "settings/run_settings.h"
+
 namespace driver {
 
-// Values that only the run sequence uses.
-struct StartupValues {
-  std::vector<std::string> NewsFileNames;
-  std::string UserDataDirectory;
-  std::string ErrorLogDirectory;
-};
-
-extern StartupValues Startup;
+using settings::StartupValues;
 
 enum class ArgumentKind { kFileName, kOption, kHelp, kInvalid };
 
@@ -24,21 +20,30 @@ struct ArgumentResult {
   std::string HelpTopic;  // for kHelp: the rest of the argument, upper case
 };
 
-// Takes one argument into the settings or the news data file names. Help and
-// invalid options are only reported back; the caller decides what follows.
-ArgumentResult ScanArgument(const char* arg);
+// Takes one argument into `run` or `startup`. Help and invalid options are
+// only reported back; the caller decides what follows.
+ArgumentResult ScanArgument(const char* arg, settings::RunSettings& run, StartupValues& startup);
 
-// Reads arguments 1 to argc-1. Help options show their help and end the
-// process with exit code 0; an invalid option ends it with exit code 1.
-void ScanCommandLine(int argc, char** argv);
+enum class ScanStatus { kDone, kHelp, kInvalid };
+
+struct CommandLine {
+  ScanStatus Status = ScanStatus::kDone;
+  std::string HelpTopic;  // for kHelp
+  StartupValues Startup;
+};
+
+// Reads arguments 1 to argc-1 into `run` and the result, up to the first help
+// option (kHelp: its help is to be shown with the settings read so far) or
+// the first invalid one (kInvalid: already reported).
+CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run);
 
 // Takes the user ID from the environment when /U gave none and cuts it to
-// MaxUserIdLength; ends the process with exit code 1 when there is none or it
-// cannot name a file.
-void SettleUserId();
+// MaxUserIdLength; false, after the report, when there is none or it cannot
+// name a file.
+bool SettleUserId(settings::RunSettings& run);
 
 // Forms UserDataFileName and then ErrorLogFileName.
-void FormFileNames();
+void FormFileNames(settings::RunSettings& run, const StartupValues& startup);
 
 // Reads an /S value as "%hu" does; false when no digits are there.
 bool ConvertUnsignedShort(const std::string& text, unsigned short& value);

@@ -1,7 +1,11 @@
 // The run sequence: settings, the user's processed list, the news data files,
-// the presentation and the save, in this order and no other.
+// the presentation and the save, in this order and no other. It owns
+// everything the run uses, and it is the one place where the process ends:
+// every failure below comes back here as a value and is mapped to its exit
+// code.
 #include "driver/run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,12 +14,11 @@
 #include "debug/trace.h"
 #include "driver/break_guard.h"
 #include "driver/command_line.h"
+#include "driver/news_run.h"
 #include "help/help.h"
-#include "newsfile/item_list.h"
-#include "newsfile/reader.h"
 #include "platform/process.h"
 #include "present/presentation.h"
-#include "proclist/processed_list.h"
+#include "proclist/user_data_file.h"
 #include "settings/run_settings.h"
 
 namespace driver {
@@ -32,8 +35,7 @@ const char* TrueFalse(short flag) {
   return flag == 1 ? "True" : "False";
 }
 
-void TraceStartup() {
-  const settings::RunSettings& s = settings::Settings;
+void TraceStartup(const settings::RunSettings& s) {
   TRACE(10, "Default PromptLine '%s'\n", s.PromptLine.c_str());
   TRACE(10, "Default PromptResponse '%s'\n", s.PromptResponse.c_str());
   TRACE(10, "Acknowledge Required: %s\n", TrueFalse(s.AcknowledgeRequired));
@@ -47,58 +49,89 @@ void TraceStartup() {
 
 }  // namespace
 
-void InstallBreakGuard(int (*install)(int signal, void (*handler)(int))) {
-  if (install(platform::kSigCtrlBreak, BreakGuard) != 0) {
-    debug::LogError("Error: Couldn't install  SIG_CTRLBREAK error handler\n");
+void InstallBreakGuard(int (*install)(int signal, void (*handler)(int)),
+                       const settings::RunSettings& run) {
+  // SIGQUIT is the terminal's break key (Ctrl-\), SIGINT its Ctrl-C.
+  if (install(SIGQUIT, BreakGuard) != 0) {
+    debug::LogError(run, "Error: Couldn't install  SIG_CTRLBREAK error handler\n");
     AbnormalEnd();
   }
-  if (install(platform::kSigCtrlC, BreakGuard) != 0) {
-    debug::LogError("Error: Couldn't install  SIG_CTRLC error handler\n");
+  if (install(SIGINT, BreakGuard) != 0) {
+    debug::LogError(run, "Error: Couldn't install  SIG_CTRLC error handler\n");
     AbnormalEnd();
   }
 }
 
-void Run(int argc, char** argv) {
-  settings::RunSettings& s = settings::Settings;
+namespace {
+
+// How a run ends; each maps to one exit code.
+enum class Outcome {
+  kDone,   // exit code 0: a normal run, or help shown
+  kFatal,  // exit code 1: invalid option, no news data file, no user ID or file name,
+           // keyboard input ended before an acknowledgement
+};
+
+int ExitCodeOf(Outcome outcome) {
+  return outcome == Outcome::kDone ? 0 : 1;
+}
+
+// The run after start-up; `s` is complete and const once the file names are
+// formed.
+Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup) {
+  TraceStartup(s);
+  NewsRun news(s);
+  if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s)) return Outcome::kFatal;
+  for (const std::string& name : startup.NewsFileNames) ReadNewsFile(news, name);
+  if (!present::PresentNewsData(news.Items.Items, s)) {
+    debug::LogError(s, "Error: Keyboard input ended before an accepted response was typed\n");
+    return Outcome::kFatal;
+  }
+  if (proclist::ProcessedListExists(news.Record) &&
+      !proclist::PutProcessedList(news.Record, s.UserDataFileName, s)) {
+    return Outcome::kFatal;
+  }
+  return Outcome::kDone;
+}
+
+Outcome RunSequence(int argc, char** argv) {
+  settings::RunSettings s;
 
   // The caller's DEBUG has no effect: only a DEBUG argument sets the level.
   ::setenv("DEBUG", "0", 1);
   debug::InitDebugLevel(argc, argv);
   s.ProgramName = ProgramNameFrom(argv[0]);
   s.MachineMode = platform::GetMachineMode();
-  PublishBreakGuardTexts();
+  PublishBreakGuardTexts(s);
   platform::InstallTerminationHandlers();
-  InstallBreakGuard(platform::SetSigHandler);
+  InstallBreakGuard(platform::SetSigHandler, s);
 
   if (argc < 2) {
-    help::ShowHelp("");
-    platform::Exit(0);
+    help::ShowHelp("", s);
+    return Outcome::kDone;
   }
 
-  ScanCommandLine(argc, argv);
-  if (Startup.NewsFileNames.empty()) {
-    debug::LogError("Error: No news data files specified\n");
-    platform::Exit(1);
+  CommandLine line = ScanCommandLine(argc, argv, s);
+  if (line.Status == ScanStatus::kHelp) {
+    help::ShowHelp(line.HelpTopic, s);
+    return Outcome::kDone;
+  }
+  if (line.Status == ScanStatus::kInvalid) return Outcome::kFatal;
+  if (line.Startup.NewsFileNames.empty()) {
+    debug::LogError(s, "Error: No news data files specified\n");
+    return Outcome::kFatal;
   }
 
   s.BlankLine.assign(static_cast<size_t>(s.ScreenColumns - 1), ' ');
-  PublishBreakGuardTexts();
-  SettleUserId();
-  FormFileNames();
+  PublishBreakGuardTexts(s);
+  if (!SettleUserId(s)) return Outcome::kFatal;
+  FormFileNames(s, line.Startup);
+  return RunBatch(s, line.Startup);
+}
 
-  TraceStartup();
-  proclist::GetProcessedList(s.UserDataFileName);
-  newsfile::PrepareDirectiveTable();
-  for (const std::string& name : Startup.NewsFileNames) newsfile::ReadNewsFile(name);
-  present::PresentNewsData();
+}  // namespace
 
-  if (proclist::ProcessedListExists()) {
-    proclist::PutProcessedList(s.UserDataFileName);
-    proclist::ReleaseProcessedList();
-  }
-  newsfile::ReleaseNewsLineBuffer();
-  newsfile::ReleaseNewsItemList();
-  platform::Exit(0);
+void Run(int argc, char** argv) {
+  platform::Exit(ExitCodeOf(RunSequence(argc, argv)));
 }
 
 }  // namespace driver

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "debug/format.h"
+#include "base/format.h"
 #include "help/help.h"
 #include "platform/console.h"
+#include "present/line_input.h"
 #include "present/presentation.h"
+#include "settings/options.h"
 #include "settings/run_settings.h"
 
 namespace help {
@@ -63,7 +65,7 @@ void WriteParagraph(std::FILE* stream, std::string_view text) {
 // One directive entry: the name in its column, the dash, the description from
 // column 16, continuation lines indented to the description.
 void WriteDirective(std::FILE* stream, const char* name, std::string_view description) {
-  std::string lead = debug::Format("%-*s", kDirectiveColumn, name);
+  std::string lead = base::Format("%-*s", kDirectiveColumn, name);
   lead.append(kDirectiveDash);
   WriteWrapped(stream, lead, kDirectiveIndent, description);
 }
@@ -72,7 +74,7 @@ void WriteHeading(std::FILE* stream, const char* heading) {
   std::fprintf(stream, "\n%s\n\n", heading);
 }
 
-void PageOverview(std::FILE* stream) {
+void PageOverview(std::FILE* stream, const settings::RunSettings& /*run*/) {
   std::fputs("                      AVISTOR Users Manual\n\nOVERVIEW:\n\n", stream);
   WriteParagraph(stream,
                  "AVISTOR delivers messages to network users when they log into the "
@@ -87,7 +89,7 @@ void PageOverview(std::FILE* stream) {
                  "program how to treat each message.");
 }
 
-void PageNotes(std::FILE* stream) {
+void PageNotes(std::FILE* stream, const settings::RunSettings& /*run*/) {
   static constexpr std::string_view kNotes[] = {
       "1) For messages that need no acknowledgement, the system enforces a 2 second "
       "waiting period between the display of a message and the moment the user can "
@@ -112,7 +114,7 @@ void PageNotes(std::FILE* stream) {
   }
 }
 
-void PageFileCommands(std::FILE* stream) {
+void PageFileCommands(std::FILE* stream, const settings::RunSettings& /*run*/) {
   WriteHeading(stream, "FILE COMMANDS:");
   WriteParagraph(stream,
                  "The news data files are created with any standard ASCII text editor.  "
@@ -123,7 +125,7 @@ void PageFileCommands(std::FILE* stream) {
                  "following commands are supported:");
 }
 
-void PageIdDirectives(std::FILE* stream) {
+void PageIdDirectives(std::FILE* stream, const settings::RunSettings& /*run*/) {
   std::fputs("\n", stream);
   WriteDirective(stream, "##", "A comment line; all text after it is ignored.");
   std::fputs("\n", stream);
@@ -142,7 +144,7 @@ void PageIdDirectives(std::FILE* stream) {
                  "rid of repeated messages is a prime reason for using this program.");
 }
 
-void PageBoundaryDirectives(std::FILE* stream) {
+void PageBoundaryDirectives(std::FILE* stream, const settings::RunSettings& /*run*/) {
   WriteDirective(stream, "#START",
                  "Marks the start of a message.  #START, #END or #ID must be used to "
                  "separate messages.");
@@ -157,7 +159,7 @@ void PageBoundaryDirectives(std::FILE* stream) {
                  "value 'YES' or 'NO', and 'NO' turns the acknowledgement off.");
 }
 
-void PageDialogueDirectives(std::FILE* stream) {
+void PageDialogueDirectives(std::FILE* stream, const settings::RunSettings& /*run*/) {
   WriteDirective(stream, "#PROMPT",
                  "Sets the prompt shown at the end of a message that requires "
                  "acknowledgement, in addition to the list of accepted responses.  The "
@@ -172,7 +174,7 @@ void PageDialogueDirectives(std::FILE* stream) {
                  "as well.");
 }
 
-void PageExample(std::FILE* stream) {
+void PageExample(std::FILE* stream, const settings::RunSettings& /*run*/) {
   std::fputs(
       "\n"
       "An example of a AVISTOR data file is:\n"
@@ -192,7 +194,7 @@ void PageExample(std::FILE* stream) {
       stream);
 }
 
-void PageUserData(std::FILE* stream) {
+void PageUserData(std::FILE* stream, const settings::RunSettings& /*run*/) {
   WriteHeading(stream, "USER DATA DIRECTORY:");
   WriteParagraph(stream,
                  "AVISTOR keeps a data file for every user, named after the user ID with "
@@ -210,17 +212,17 @@ void PageUserData(std::FILE* stream) {
                  "waiting for someone to read the news.");
 }
 
-void PageErrorLog(std::FILE* stream) {
+void PageErrorLog(std::FILE* stream, const settings::RunSettings& run) {
   WriteHeading(stream, "ERROR LOG DIRECTORY:");
   WriteParagraph(stream,
-                 debug::Format("AVISTOR writes any error output to the log file '%s.log' in "
-                               "the current directory unless the /L option names another, "
-                               "or to the screen if that file is not available.  Look at the log "
-                               "periodically for problems.",
-                               settings::Settings.ProgramName.c_str()));
+                 base::Format("AVISTOR writes any error output to the log file '%s.log' in "
+                              "the current directory unless the /L option names another, "
+                              "or to the screen if that file is not available.  Look at the log "
+                              "periodically for problems.",
+                              run.ProgramName.c_str()));
 }
 
-void PageCommandLine(std::FILE* stream) {
+void PageCommandLine(std::FILE* stream, const settings::RunSettings& run) {
   WriteHeading(stream, "COMMAND LINE OPTIONS:");
   WriteParagraph(stream,
                  "AVISTOR is typically run from the login script of the server that the "
@@ -229,10 +231,10 @@ void PageCommandLine(std::FILE* stream) {
                  "the command line and its "
                  "options:");
   std::fputs("\n", stream);
-  PrintHelpPart(stream, kUsagePart);
+  PrintHelpPart(stream, kUsagePart, run);
 }
 
-void PageEnhancements(std::FILE* stream) {
+void PageEnhancements(std::FILE* stream, const settings::RunSettings& /*run*/) {
   WriteHeading(stream, "POSSIBLE ENHANCEMENTS:");
   WriteParagraph(stream,
                  "Some of the following options might appear in future versions of "
@@ -256,66 +258,54 @@ void PageEnhancements(std::FILE* stream) {
   std::fputs("\n", stream);
 }
 
-// One page: its own writer, or an option letter whose help text is the page.
-struct Page {
-  void (*Write)(std::FILE*);
-  char Option;
-};
+using PageWriter = void (*)(std::FILE*, const settings::RunSettings&);
 
-constexpr Page kPages[] = {
-    {PageOverview, 0},
-    {PageNotes, 0},
-    {PageFileCommands, 0},
-    {PageIdDirectives, 0},
-    {PageBoundaryDirectives, 0},
-    {PageDialogueDirectives, 0},
-    {PageExample, 0},
-    {PageUserData, 0},
-    {PageErrorLog, 0},
-    {PageCommandLine, 0},
-    {nullptr, 'B'},
-    {nullptr, 'D'},
-    {nullptr, 'E'},
-    {nullptr, 'I'},
-    {nullptr, 'L'},
-    {nullptr, 'P'},
-    {nullptr, 'R'},
-    {nullptr, 'S'},
-    {nullptr, 'U'},
-    {PageEnhancements, 0},
+// The pages before the option pages, which are the help parts of the options
+// that the option table marks for the manual, and the pages after them.
+constexpr PageWriter kPagesBefore[] = {
+    PageOverview,           PageNotes,   PageFileCommands, PageIdDirectives, PageBoundaryDirectives,
+    PageDialogueDirectives, PageExample, PageUserData,     PageErrorLog,     PageCommandLine,
 };
+constexpr PageWriter kPagesAfter[] = {PageEnhancements};
 
 }  // namespace
 
 void PressAnyKey(std::FILE* stream) {
   std::fputs("\nPress any key!\n", stream);
   std::fflush(stream);
-  int key = platform::TheConsole().ReadKey();
-  // A key without a character arrives as two codes; take both as one press.
-  if (key == 0 || key == 224) platform::TheConsole().ReadKey();
+  // A key without a character arrives as two codes; both are one press.
+  present::WaitForKey();
 }
 
-void PrintUsersManual(std::FILE* stream) {
+void PrintUsersManual(std::FILE* stream, const settings::RunSettings& run) {
   const bool onScreen = stream == stdout;
-  if (onScreen) present::ClearScreen();
+  if (onScreen) present::ClearScreen(run);
   bool firstPage = true;
-  for (const Page& page : kPages) {
+  auto startPage = [&] {
     if (!firstPage && onScreen) {
       PressAnyKey(stream);
-      present::ClearScreen();
+      present::ClearScreen(run);
     }
     firstPage = false;
-    if (page.Write != nullptr) {
-      page.Write(stream);
-    } else {
-      PrintHelpPart(stream, page.Option);
-    }
+  };
+  for (PageWriter write : kPagesBefore) {
+    startPage();
+    write(stream, run);
+  }
+  for (const settings::Option& option : settings::kOptions) {
+    if (!option.InManual) continue;
+    startPage();
+    PrintHelpPart(stream, static_cast<unsigned char>(option.Letter), run);
+  }
+  for (PageWriter write : kPagesAfter) {
+    startPage();
+    write(stream, run);
   }
   std::fflush(stream);
 }
 
-void OfferUsersManual() {
-  const std::string& program = settings::Settings.ProgramName;
+void OfferUsersManual(const settings::RunSettings& run) {
+  const std::string& program = run.ProgramName;
   std::fputs("Type 'S' to save a copy of the manual to your current\n", stdout);
   std::fprintf(stdout, "     directory (named '%s.MAN'), or any other key to show\n",
                program.c_str());
@@ -326,17 +316,17 @@ void OfferUsersManual() {
   if (key == 0 || key == 224) platform::TheConsole().ReadKey();
   std::fputs("\n", stdout);
   if (key != 's' && key != 'S') {
-    PrintUsersManual(stdout);
+    PrintUsersManual(stdout, run);
     return;
   }
   std::string fileName = program + ".MAN";
   std::FILE* file = std::fopen(fileName.c_str(), "w");
   if (file == nullptr) {
     std::fprintf(stdout, "Error opening file '%s' to write out the manual\n", fileName.c_str());
-    PrintUsersManual(stdout);
+    PrintUsersManual(stdout, run);
     return;
   }
-  PrintUsersManual(file);
+  PrintUsersManual(file, run);
   std::fclose(file);
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
 #include "newsfile/crc16.h"
 #include "newsfile/directive.h"
-#include "newsfile/item_list.h"
 #include "newsfile/reader.h"
 #include "settings/run_settings.h"
 
@@ -17,13 +17,9 @@ namespace newsfile {
 
 namespace {
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 void TrimTrailingWhiteSpace(std::string& line) {
   size_t end = line.size();
-  while (end > 0 && IsWhiteSpace(line[end - 1])) --end;
+  while (end > 0 && base::IsSpace(line[end - 1])) --end;
   line.resize(end);
 }
 
@@ -31,18 +27,8 @@ void TrimTrailingWhiteSpace(std::string& line) {
 // at least one digit. Advances `pos` past the digits. The value saturates far
 // outside the 16-bit range, so that any number of digits is safe.
 bool ReadDecimal(std::string_view text, size_t& pos, long& value) {
-  while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  size_t first = pos;
-  long magnitude = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-    if (magnitude < 1000000L) magnitude = magnitude * 10 + (text[pos] - '0');
-    ++pos;
-  }
-  if (pos == first) return false;
-  value = negative ? -magnitude : magnitude;
-  return true;
+  base::SkipSpace(text, pos);
+  return base::ScanDecimalSaturating(text, pos, value, 1000000L);
 }
 
 // A 16-bit signed argument of #ID or #COUNT; anything after the number is ignored.
@@ -74,7 +60,7 @@ std::string AfterSeparator(std::string_view argument) {
 }
 
 // Applies one directive line; returns true when the line is text.
-bool ApplyDirective(NewsItem& item, std::string& line) {
+bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run) {
   short id = FindDirective(line);
   size_t nameLength = DirectiveTable[id].NameLength;
   switch (id) {
@@ -82,23 +68,21 @@ bool ApplyDirective(NewsItem& item, std::string& line) {
       return true;
     case kDirectiveId:
       if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.ID)) {
-        debug::LogError("Error: #ID line '%s' has invalid format\n", line.c_str());
+        debug::LogError(run, "Error: #ID line '%s' has invalid format\n", line.c_str());
       }
       return false;
     case kDirectiveCount:
       if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.Count)) {
-        debug::LogError("Error: #COUNT line '%s' has invalid format\n", line.c_str());
+        debug::LogError(run, "Error: #COUNT line '%s' has invalid format\n", line.c_str());
       }
       return false;
     case kDirectiveNoCrc:
       item.CRC16 = 0;
       return false;
     case kDirectiveAck: {
-      if (settings::Settings.AcknowledgeRequired != 1) return false;
+      if (run.AcknowledgeRequired != 1) return false;
       item.AckRequired = 1;
-      for (size_t i = nameLength; i < line.size(); ++i) {
-        if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
-      }
+      base::UpperAsciiInPlace(line, nameLength);
       std::string_view argument = std::string_view(line).substr(nameLength);
       if (argument.find("NO") != std::string_view::npos ||
           argument.find("FALSE") != std::string_view::npos) {
@@ -108,7 +92,7 @@ bool ApplyDirective(NewsItem& item, std::string& line) {
     }
     case kDirectiveExpires:
       if (!IsDate(std::string_view(line).substr(nameLength))) {
-        debug::LogError("Error: #EXPIRES line '%s' has invalid format\n", line.c_str());
+        debug::LogError(run, "Error: #EXPIRES line '%s' has invalid format\n", line.c_str());
       }
       return false;
     case kDirectivePrompt:
@@ -123,14 +107,10 @@ bool ApplyDirective(NewsItem& item, std::string& line) {
   }
 }
 
-// The item that NewNewsData builds into, and text lines of dropped items whose
-// buffers are reused: most items of a large file are not due, and reusing
-// their storage saves an allocation and a free per line.
-NewsItem Spare;
-std::vector<std::string> SpareLines;
-
-void ResetItem(NewsItem& item) {
-  for (std::string& line : item.Lines) SpareLines.push_back(std::move(line));
+// Puts `item` back into its starting state, keeping the buffers of its text
+// lines in `spareLines` for the next items.
+void ResetItem(NewsItem& item, std::vector<std::string>& spareLines) {
+  for (std::string& line : item.Lines) spareLines.push_back(std::move(line));
   item.Lines.clear();
   item.ID = 0;
   item.CRC16 = kCrc16Initial;
@@ -141,20 +121,20 @@ void ResetItem(NewsItem& item) {
   item.Response.reset();
 }
 
-void AppendLine(NewsItem& item, const std::string& line) {
-  if (SpareLines.empty()) {
+void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string>& spareLines) {
+  if (spareLines.empty()) {
     item.Lines.push_back(line);
     return;
   }
-  item.Lines.push_back(std::move(SpareLines.back()));
-  SpareLines.pop_back();
+  item.Lines.push_back(std::move(spareLines.back()));
+  spareLines.pop_back();
   item.Lines.back().assign(line);
 }
 
 // Builds into `item`, which must be in its starting state; false for an empty
 // or blank group.
-bool BuildInto(int count, NewsItem& item) {
-  std::vector<std::string>& slots = TheNewsLineBuffer.Slots;
+bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::RunSettings& run) {
+  std::vector<std::string>& slots = reader.Lines.Slots;
   TRACE(10, "In NewNewsData\n");
   if (count <= 0) {
     TRACE(10, "No real data has been read, skipping add\n");
@@ -178,11 +158,11 @@ bool BuildInto(int count, NewsItem& item) {
   item.Lines.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     std::string& line = slots[static_cast<size_t>(i)];
-    bool text = line.empty() || line[0] != '#' || ApplyDirective(item, line);
+    bool text = line.empty() || line[0] != '#' || ApplyDirective(item, line, run);
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
     }
-    if (text) AppendLine(item, line);
+    if (text) AppendLine(item, line, reader.SpareLines);
   }
 
   if (item.CRC16 == kCrc16Initial) {
@@ -195,22 +175,11 @@ bool BuildInto(int count, NewsItem& item) {
 
 }  // namespace
 
-std::optional<NewsItem> BuildNewsItem(int count) {
-  NewsItem item;
-  if (!BuildInto(count, item)) return std::nullopt;
-  return item;
-}
-
-void NewNewsData(int count) {
-  if (!BuildInto(count, Spare)) return;
-  if (OfferNewsData(Spare)) Spare = NewsItem();  // the list took it over
-  ResetItem(Spare);
-}
-
-void ReleaseBuilderStorage() {
-  Spare = NewsItem();
-  SpareLines.clear();
-  SpareLines.shrink_to_fit();
+void NewNewsData(NewsReader& reader, int count, const settings::RunSettings& run,
+                 const ItemSink& sink) {
+  if (!BuildInto(reader, count, reader.Spare, run)) return;
+  if (sink(reader.Spare)) reader.Spare = NewsItem();  // the sink took it over
+  ResetItem(reader.Spare, reader.SpareLines);
 }
 
 }  // namespace newsfile

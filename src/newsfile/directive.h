@@ -22,17 +22,40 @@ enum DirectiveId : short {
 };
 
 struct Directive {
-  char Name[32];
+  const char* Name;
   short DirectiveId;
   short KeepLine;  // 1: the line goes on to the item builder
   short EndsItem;  // 1: the lines so far are handed over before this line
   unsigned short NameLength;
 };
 
-inline constexpr int kDirectiveRows = 16;
+namespace detail {
+constexpr unsigned short LengthOf(const char* name) {
+  unsigned short n = 0;
+  while (name[n] != '\0') ++n;
+  return n;
+}
+constexpr Directive Row(const char* name, short id, short keepLine, short endsItem) {
+  return Directive{name, id, keepLine, endsItem, LengthOf(name)};
+}
+}  // namespace detail
 
-// Rows 0 to 10 filled, the rest empty; an empty Name ends the table.
-extern Directive DirectiveTable[kDirectiveRows];
+// One row per directive, in DirectiveId order; row 0 stands for text lines.
+inline constexpr Directive DirectiveTable[] = {
+    detail::Row("#", kDirectiveText, 1, 0),
+    detail::Row("##", kDirectiveComment, 0, 0),
+    detail::Row("#ACK", kDirectiveAck, 1, 0),
+    detail::Row("#COUNT", kDirectiveCount, 1, 0),
+    detail::Row("#NOCRC", kDirectiveNoCrc, 1, 0),
+    detail::Row("#END", kDirectiveEnd, 0, 1),
+    detail::Row("#EXPIRES", kDirectiveExpires, 1, 0),
+    detail::Row("#ID", kDirectiveId, 1, 1),
+    detail::Row("#PROMPT", kDirectivePrompt, 1, 0),
+    detail::Row("#RESPONSE", kDirectiveResponse, 1, 0),
+    detail::Row("#START", kDirectiveStart, 0, 1),
+};
+
+inline constexpr int kDirectiveRows = sizeof DirectiveTable / sizeof DirectiveTable[0];
 
 // The DirectiveId of the first row from row 1 on whose Name matches the start
 // of `line` (letters compared without case), or 0 when none does.

@@ -15,7 +15,7 @@ struct NewsItem {
   short Count = 1;
   std::optional<std::string> Prompt;    // none: the run's PromptLine applies
   std::optional<std::string> Response;  // none: the run's PromptResponse applies
-  std::vector<std::string> Lines;       // the text lines; LineCount is Lines.size()
+  std::vector<std::string> Lines;       // the text lines, one per shown row
 };
 
 }  // namespace newsfile

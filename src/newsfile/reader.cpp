@@ -3,27 +3,22 @@
 // item builder.
 #include "newsfile/reader.h"
 
+#include "base/file_io.h"
+#include "base/text_file.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
 #include "newsfile/builder.h"
 #include "newsfile/directive.h"
-#include "newsfile/text_file.h"
 
 namespace newsfile {
-
-NewsLineBuffer TheNewsLineBuffer;
 
 namespace {
 
 constexpr int kLineBufferStep = 10;
 
-// The input buffer of the last file, kept so that reading costs no allocation.
-TextFile Input;
-
 }  // namespace
 
-void StoreNewsLine(int& count, std::string_view line) {
-  NewsLineBuffer& buffer = TheNewsLineBuffer;
+void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line) {
   // The line is copied into a C string only when the trace prints it.
   TRACE(40, "Added line '%s'\n", std::string(line).c_str());
   if (count + 1 >= buffer.Capacity) {
@@ -36,13 +31,15 @@ void StoreNewsLine(int& count, std::string_view line) {
   ++count;
 }
 
-void ReadNewsFile(const std::string& path) {
-  if (!PathExists(path)) {
+void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::RunSettings& run,
+                  const ItemSink& sink) {
+  base::TextFile& input = reader.Input;
+  if (!base::PathExists(path)) {
     TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
     return;
   }
-  if (!OpenTextFile(path, Input)) {
-    debug::LogError("Warning: Unable to open file '%s' to read data\n", path.c_str());
+  if (!base::OpenTextFile(path, input)) {
+    debug::LogError(run, "Warning: Unable to open file '%s' to read data\n", path.c_str());
     return;
   }
   TRACE(10, "Processing data file '%s'\n", path.c_str());
@@ -50,30 +47,23 @@ void ReadNewsFile(const std::string& path) {
   int count = 0;
   std::string_view piece;
   for (;;) {
-    bool got = ReadPiece(Input, piece);
-    std::string_view line = got ? UpToNul(piece) : std::string_view();
+    bool got = base::ReadPiece(input, piece);
+    std::string_view line = got ? base::UpToNul(piece) : std::string_view();
     TRACE(40, "Read: '%s'\n", std::string(line).c_str());
     if (!got) break;
     bool keep = true;
     if (!line.empty() && line[0] == '#') {
       const Directive& row = DirectiveTable[FindDirective(line)];
       if (row.EndsItem == 1) {
-        NewNewsData(count);
+        NewNewsData(reader, count, run, sink);
         count = 0;
       }
       keep = row.KeepLine == 1;
     }
-    if (keep) StoreNewsLine(count, line);
+    if (keep) StoreNewsLine(reader.Lines, count, line);
   }
-  CloseTextFile(Input);
-  NewNewsData(count);
-}
-
-void ReleaseNewsLineBuffer() {
-  ReleaseBuilderStorage();
-  TheNewsLineBuffer.Slots.clear();
-  TheNewsLineBuffer.Slots.shrink_to_fit();
-  TheNewsLineBuffer.Capacity = 0;
+  base::CloseTextFile(input);
+  NewNewsData(reader, count, run, sink);
 }
 
 }  // namespace newsfile

@@ -1,35 +1,49 @@
-// Reading news data files: lines, directives and item boundaries.
+// Reading news data files: lines, directives and item boundaries. The reader
+// knows nothing of the user's record: each finished item goes to the sink the
+// caller gives it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
+#include "newsfile/news_item.h"
+#include "settings/run_settings.h"
+
 namespace newsfile {
-
-// Fills in the name lengths of the directive table; called once before the
-// first file is read.
-void PrepareDirectiveTable();
-
-// Reads one news data file and hands each group of lines to the item builder.
-// A missing or unreadable file is reported and skipped.
-void ReadNewsFile(const std::string& path);
-
-// Releases the line buffer at the end of the run.
-void ReleaseNewsLineBuffer();
 
 // The lines of the item being read, shared by the reader and the builder.
 // Slots are reused for every item and file; Capacity is the traced slot count,
-// grown in steps of 10 and never reduced until the release.
+// grown in steps of 10 and never reduced.
 struct NewsLineBuffer {
   std::vector<std::string> Slots;
   int Capacity = 0;
 };
 
-extern NewsLineBuffer TheNewsLineBuffer;
+// What the reader keeps between items and files so that reading costs no
+// allocation: the input buffer, the line buffer, the item the builder builds
+// into and the text lines of dropped items, whose buffers are reused (most
+// items of a large file are not due).
+struct NewsReader {
+  base::TextFile Input;
+  NewsLineBuffer Lines;
+  NewsItem Spare;
+  std::vector<std::string> SpareLines;
+};
+
+// Receives each finished item; returns true when it took the item over
+// (moved it away), false when the item stays with the reader for reuse.
+using ItemSink = std::function<bool(NewsItem&)>;
+
+// Reads one news data file and hands each finished item to `sink`. A missing
+// or unreadable file is reported and skipped.
+void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::RunSettings& run,
+                  const ItemSink& sink);
 
 // Stores `line` in slot `count` (growing the buffer first when needed), empties
 // the slot after it and raises `count`.
-void StoreNewsLine(int& count, std::string_view line);
+void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line);
 
 }  // namespace newsfile

@@ -27,6 +27,10 @@ struct SequenceMatch {
 inline constexpr std::size_t kMaxSequenceLength = 16;
 inline constexpr unsigned char kEscape = 27;
 
+// How long the rest of an escape sequence may take to arrive; a terminal sends
+// a sequence at once, a person cannot type Escape and [ that fast.
+inline constexpr int kSequenceTimeoutMs = 50;
+
 // Classifies `count` bytes that begin with Escape. Allocates nothing and keeps
 // no state, so that a signal handler may call it too.
 SequenceMatch MatchSequence(const unsigned char* bytes, std::size_t count);

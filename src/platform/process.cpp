@@ -14,15 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/file_io.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
 
 namespace {
-
-// How long the break guard's key wait gives the rest of an escape sequence.
-constexpr int kSequenceTimeoutMs = 50;
 
 // The file to remove when the run is terminated; a lock-free atomic, so the
 // handler may read it.
@@ -80,8 +78,7 @@ unsigned char GetMachineMode() {
 }
 
 int SetSigHandler(int signal, void (*handler)(int signal)) {
-  int number = signal == kSigCtrlC ? SIGINT : signal == kSigCtrlBreak ? SIGQUIT : 0;
-  if (number == 0) return -1;
+  if (signal != SIGINT && signal != SIGQUIT) return -1;
   // The handler's key wait restores nothing, but SignalSafeExit does: the saved
   // settings must be in place before the handler can run.
   terminal::SaveSettings();
@@ -92,7 +89,7 @@ int SetSigHandler(int signal, void (*handler)(int signal)) {
   sigaddset(&sa.sa_mask, SIGINT);
   sigaddset(&sa.sa_mask, SIGQUIT);
   sa.sa_flags = SA_RESTART;
-  return ::sigaction(number, &sa, nullptr) == 0 ? 0 : -1;
+  return ::sigaction(signal, &sa, nullptr) == 0 ? 0 : -1;
 }
 
 void Exit(int code) {
@@ -159,14 +156,7 @@ void InstallTerminationHandlers() {
 }
 
 void SignalSafeWrite(const char* text) {
-  size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<size_t>(n);
-  }
+  base::WriteAll(STDOUT_FILENO, text, std::strlen(text));
 }
 
 void SignalSafeWaitKey() {

@@ -4,14 +4,11 @@
 
 namespace platform {
 
-// Signal numbers of the break signals as the program knows them.
-inline constexpr int kSigCtrlC = 1;      // SIGINT
-inline constexpr int kSigCtrlBreak = 4;  // SIGQUIT (Ctrl-\ on a Linux terminal)
-
 // 1 (protected mode) on Linux.
 unsigned char GetMachineMode();
 
-// Installs `handler` for the break signal `signal` (kSigCtrlC or kSigCtrlBreak).
+// Installs `handler` for the break signal `signal`: SIGINT (Ctrl-C) or SIGQUIT
+// (Ctrl-\, the terminal's break key); any other signal is refused with -1.
 // While the handler runs both break signals are held back, so that a break
 // during the handler is delivered after it returns. Returns 0 on success.
 int SetSigHandler(int signal, void (*handler)(int signal));

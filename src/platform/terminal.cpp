@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "debug/format.h"
+#include "base/format.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/second_sleep.h"
@@ -20,10 +20,6 @@
 namespace platform {
 
 namespace {
-
-// How long the rest of an escape sequence may take to arrive; a terminal sends
-// a sequence at once, a person cannot type Escape and [ that fast.
-constexpr int kSequenceTimeoutMs = 50;
 
 enum class ByteRead { Byte, Timeout, End };
 
@@ -169,7 +165,7 @@ void SetConsole(Console* console) {
 void Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = debug::VFormat(format, args);
+  std::string text = base::VFormat(format, args);
   va_end(args);
   TheConsole().Write(text);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/console.h"
 #include "present/line_input.h"
 #include "settings/run_settings.h"
@@ -15,24 +16,17 @@ namespace {
 constexpr unsigned short kMaxResponseLength = 255;
 
 // Erases the current screen row without moving to the next one.
-void BlankRow() {
-  platform::Print("\r%s\r", settings::Settings.BlankLine.c_str());
+void BlankRow(const settings::RunSettings& run) {
+  platform::Print("\r%s\r", run.BlankLine.c_str());
 }
 
 }  // namespace
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 std::vector<std::string> BuildResponseTable(const std::string& responses,
                                             const std::string& universal) {
   std::vector<std::string> table;
-  if (!universal.empty()) table.push_back(UpperAscii(universal));
-  std::string listed = UpperAscii(responses);
+  if (!universal.empty()) table.push_back(base::UpperAscii(universal));
+  std::string listed = base::UpperAscii(responses);
   size_t start = 0;
   while (start < listed.size()) {
     size_t comma = listed.find(',', start);
@@ -48,16 +42,18 @@ std::vector<std::string> BuildResponseTable(const std::string& responses,
   return table;
 }
 
-void GetAcknowledgement(const std::string& prompt, const std::string& responses) {
-  platform::Print("The correct response(s) are: '%s'\n", UpperAscii(responses).c_str());
-  const std::vector<std::string> table =
-      BuildResponseTable(responses, settings::Settings.UniversalResponse);
+bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
+                        const settings::RunSettings& run) {
+  platform::Print("The correct response(s) are: '%s'\n", base::UpperAscii(responses).c_str());
+  const std::vector<std::string> table = BuildResponseTable(responses, run.UniversalResponse);
   for (;;) {
-    BlankRow();
+    BlankRow(run);
     platform::Print("%s", prompt.c_str());
-    std::string typed = UpperAscii(GetResponseLine(kMaxResponseLength));
-    if (std::binary_search(table.begin(), table.end(), typed)) return;
-    BlankRow();
+    std::optional<std::string> line = GetResponseLine(kMaxResponseLength);
+    if (!line) return false;
+    std::string typed = base::UpperAscii(std::move(*line));
+    if (std::binary_search(table.begin(), table.end(), typed)) return true;
+    BlankRow(run);
     platform::Print("Incorrect response - Press any key to try again!");
     WaitForKey();
   }

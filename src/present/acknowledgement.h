@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace present {
+#include "settings/run_settings.h"
 
-// Upper-cases the letters a to z of `text`; every other byte stays as it is.
-std::string UpperAscii(std::string text);
+namespace present {
 
 // The sorted table of accepted responses for one dialogue: the universal
 // response (when it is set) and every piece of the comma-separated `responses`,
@@ -19,7 +18,8 @@ std::vector<std::string> BuildResponseTable(const std::string& responses,
 
 // Shows the accepted responses, then prompts on one row until a typed line
 // matches one of them exactly, letter case of a to z aside. Leaves the cursor
-// behind the accepted response.
-void GetAcknowledgement(const std::string& prompt, const std::string& responses);
+// behind the accepted response. False when keyboard input ended first.
+bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
+                        const settings::RunSettings& run);
 
 }  // namespace present

@@ -2,9 +2,7 @@
 // edited here, so that the dialogue controls exactly what appears on its row.
 #include "present/line_input.h"
 
-#include "debug/error_log.h"
 #include "platform/console.h"
-#include "platform/process.h"
 
 namespace present {
 
@@ -14,25 +12,20 @@ bool IsExtendedLead(int key) {
   return key == kKeyExtended0 || key == kKeyExtended224;
 }
 
-[[noreturn]] void InputEnded() {
-  debug::LogError("Error: Keyboard input ended before an accepted response was typed\n");
-  platform::Exit(1);
-}
-
-// Reads one code of the line; end of input ends the run.
-int ReadLineKey() {
-  int key = platform::TheConsole().ReadKey();
-  if (key == platform::kEndOfInput) InputEnded();
-  return key;
+// Reads one code of the line; false at the end of input.
+bool ReadLineKey(int& key) {
+  key = platform::TheConsole().ReadKey();
+  return key != platform::kEndOfInput;
 }
 
 }  // namespace
 
-std::string GetResponseLine(unsigned short maximum) {
+std::optional<std::string> GetResponseLine(unsigned short maximum) {
   platform::Console& console = platform::TheConsole();
   std::string text;
   for (;;) {
-    int key = ReadLineKey();
+    int key = 0;
+    if (!ReadLineKey(key)) return std::nullopt;
     if (key == kKeyEnter) break;
     if (key == kKeyBackspace) {
       if (!text.empty()) {
@@ -51,7 +44,7 @@ std::string GetResponseLine(unsigned short maximum) {
       console.Beep();
       // A key without a character is refused whole: its scan code must not be
       // taken as a typed character (the Up arrow would otherwise type an H).
-      if (IsExtendedLead(key)) ReadLineKey();
+      if (IsExtendedLead(key) && !ReadLineKey(key)) return std::nullopt;
     }
     if (text.size() >= maximum) break;
   }

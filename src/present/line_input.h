@@ -2,6 +2,7 @@
 // with the program's own echo and editing.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace present {
@@ -17,10 +18,9 @@ inline constexpr int kKeyExtended224 = 224;
 // Reads keys until Enter or until `maximum` characters are stored, echoing what
 // it stores; Backspace takes the last character off, Escape all of them, and
 // every key that is not a printable character (32..126) is refused with a beep.
-// The line break is neither stored nor echoed. When keyboard input ends before
-// the line is finished the acknowledgement can never be given: the error is
-// reported and the process ends with exit code 1, without saving anything.
-std::string GetResponseLine(unsigned short maximum);
+// The line break is neither stored nor echoed. None when keyboard input ends
+// before the line is finished (the acknowledgement can then never be given).
+std::optional<std::string> GetResponseLine(unsigned short maximum);
 
 // Waits for one key press and discards it; a key without a character is taken
 // whole, its scan code included. End of input counts as a key.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "newsfile/item_list.h"
+#include "newsfile/news_item.h"
 #include "platform/console.h"
 #include "present/acknowledgement.h"
 #include "present/line_input.h"
@@ -46,32 +46,32 @@ struct FirstPassPage {
 };
 
 // Counts one printed row and ends the page when it is full.
-void CountFirstPassRow(FirstPassPage& page) {
+void CountFirstPassRow(FirstPassPage& page, const settings::RunSettings& run) {
   ++page.Rows;
-  if (page.Rows < settings::Settings.ScreenRows - 1) return;
+  if (page.Rows < run.ScreenRows - 1) return;
   page.LinesPrinted = false;
   PagePromptWithWait(page.Start);
   page.Start = platform::TheConsole().Seconds();
-  ClearScreen();
+  ClearScreen(run);
   page.Rows = 1;
 }
 
-void FirstPass() {
+void FirstPass(const std::vector<newsfile::NewsItem>& items, const settings::RunSettings& run) {
   FirstPassPage page;
   page.Start = platform::TheConsole().Seconds();
-  ClearScreen();
-  for (const newsfile::NewsItem& item : newsfile::NewsItemList) {
+  ClearScreen(run);
+  for (const newsfile::NewsItem& item : items) {
     if (!NeedsAcknowledgement(item)) {
       for (const std::string& line : item.Lines) {
         platform::Print("%s\n", line.c_str());
         page.LinesPrinted = true;
-        CountFirstPassRow(page);
+        CountFirstPassRow(page, run);
       }
     }
     // Every item gets its separator row, also one whose lines wait for the
     // second pass.
     platform::TheConsole().Write("\n");
-    CountFirstPassRow(page);
+    CountFirstPassRow(page, run);
   }
   if (page.LinesPrinted) {
     PagePromptWithWait(page.Start);
@@ -81,52 +81,54 @@ void FirstPass() {
 
 // Shows one item that needs an acknowledgement on a fresh screen, in pages of
 // ScreenRows - 4 text lines without an enforced wait.
-void ShowAcknowledgedItem(const newsfile::NewsItem& item) {
-  const settings::RunSettings& s = settings::Settings;
+bool ShowAcknowledgedItem(const newsfile::NewsItem& item, const settings::RunSettings& s) {
   // Counted from 2, a page ends after ScreenRows - 4 text lines, which leaves
   // room for three empty rows and the prompt row.
   short rows = 2;
-  ClearScreen();
+  ClearScreen(s);
   for (const std::string& line : item.Lines) {
     platform::Print("%s\n", line.c_str());
     ++rows;
     if (rows > s.ScreenRows - 3) {
       platform::TheConsole().Write("\n\n\nPress any key to continue! ");
       WaitForKey();
-      ClearScreen();
+      ClearScreen(s);
       rows = 2;
     }
   }
   const std::string& prompt = item.Prompt ? *item.Prompt : s.PromptLine;
   const std::string& responses = item.Response ? *item.Response : s.PromptResponse;
   platform::TheConsole().Write("\n");
-  GetAcknowledgement(prompt, responses);
+  return GetAcknowledgement(prompt, responses, s);
 }
 
-void SecondPass() {
-  for (const newsfile::NewsItem& item : newsfile::NewsItemList) {
+bool SecondPass(const std::vector<newsfile::NewsItem>& items, const settings::RunSettings& run) {
+  for (const newsfile::NewsItem& item : items) {
     platform::TheConsole().Write("\n");
-    if (NeedsAcknowledgement(item)) ShowAcknowledgedItem(item);
+    if (NeedsAcknowledgement(item) && !ShowAcknowledgedItem(item, run)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-void PresentNewsData() {
-  if (newsfile::NewsItemList.empty()) return;
+bool PresentNewsData(const std::vector<newsfile::NewsItem>& items,
+                     const settings::RunSettings& run) {
+  if (items.empty()) return true;
   DiscardTypeAhead();
-  FirstPass();
+  FirstPass(items, run);
   DiscardTypeAhead();
-  SecondPass();
+  if (!SecondPass(items, run)) return false;
   platform::TheConsole().Write("\n\n");
+  return true;
 }
 
-void ClearScreen() {
+void ClearScreen(const settings::RunSettings& run) {
   platform::Console& console = platform::TheConsole();
   // A Linux terminal's erase leaves the cursor where it was; the home sequence
   // puts it top left.
   console.Write("\x1b[2J\x1b[H");
-  if (settings::Settings.MachineMode == 0) {
+  if (run.MachineMode == 0) {
     for (int i = 0; i < 50; ++i) console.Write("\n");
   }
 }

@@ -1,34 +1,15 @@
-// The processed list and the due decision. Entries stay in storing order and
-// duplicates are kept; an index from composite ID to the first entry that
-// holds it gives the look-up the first-match answer of a scan from the front.
+// The processed list's index and the due decision.
 #include "proclist/processed_list.h"
 
 #include <bit>
 
 #include "debug/trace.h"
-#include "newsfile/crc16.h"
-#include "proclist/load_state.h"
 
 namespace proclist {
-
-bool UserDataLoadIncomplete = false;
 
 namespace {
 
 constexpr int kCapacityStep = 10;
-
-// Composite ID to the position of the first entry that holds it: open
-// addressing with linear probing in one flat array, so that a look-up costs a
-// single cache miss even for a record of a hundred thousand entries.
-struct CidIndex {
-  struct Slot {
-    std::uint32_t Cid;
-    std::uint32_t PositionPlusOne;  // 0: the slot is free
-  };
-  std::vector<Slot> Slots;  // a power of two, at most half full
-  std::size_t Filled = 0;
-  int Shift = 64;  // 64 - log2(Slots.size())
-};
 
 std::size_t SlotOf(const CidIndex& index, std::uint32_t cid) {
   // Fibonacci hashing: the top bits of the product depend on every bit of the ID.
@@ -80,83 +61,68 @@ bool NoteFirst(CidIndex& index, std::uint32_t cid, std::size_t position) {
   }
 }
 
-struct ProcessedList {
-  bool HasStorage = false;
-  std::vector<ProcessedEntry> Entries;  // Used is Entries.size()
-  int Capacity = 0;
-  bool Changed = false;
-  CidIndex FirstIndex;  // kept in step with every store
-  // Where the last found entry stood: a user's record mostly lists the items
-  // in the order of the news data files, so the entry after it is tried first.
-  std::size_t NextGuess = 0;
-  // Per entry: 1 when no earlier entry holds its composite ID, so that a
-  // guessed entry can answer a look-up without the index.
-  std::vector<unsigned char> FirstHolder;
-};
-
-ProcessedList List;
-
 // The position of the first entry with `cid`, or -1. The guessed entry answers
 // only when it is the first holder of its composite ID.
-long long Find(std::uint32_t cid) {
-  std::size_t guess = List.NextGuess;
-  if (guess < List.Entries.size() && List.Entries[guess].Cid == cid && List.FirstHolder[guess]) {
+long long Find(const Record& record, std::uint32_t cid) {
+  std::size_t guess = record.NextGuess;
+  if (guess < record.Entries.size() && record.Entries[guess].Cid == cid &&
+      record.FirstHolder[guess]) {
     return static_cast<long long>(guess);
   }
-  return FindFirst(List.FirstIndex, cid);
+  return FindFirst(record.FirstIndex, cid);
 }
 
-bool OptedOut() {
-  if (!List.HasStorage || List.Entries.empty()) return false;
-  std::uint32_t first = List.Entries.front().Cid;
+bool OptedOut(const Record& record) {
+  if (!record.HasStorage || record.Entries.empty()) return false;
+  std::uint32_t first = record.Entries.front().Cid;
   return first == kOptOutCid || first == kStopNewsCid;
 }
 
 }  // namespace
 
-int AddToProcessedList(std::uint32_t cid, short shownCount) {
+int AddToProcessedList(Record& record, std::uint32_t cid, short shownCount) {
   TRACE(25, "In AddToProcessedList() function\n");
-  if (cid == kOptOutCid && List.HasStorage) {
+  if (cid == kOptOutCid && record.HasStorage) {
     TRACE(10, "Skipping add to processed list - cid = 0\n");
     return -1;
   }
-  int used = static_cast<int>(List.Entries.size());
+  int used = static_cast<int>(record.Entries.size());
   TRACE(10, "Adding CID %lu , at position %d\n", static_cast<unsigned long>(cid), used);
-  List.HasStorage = true;
-  if (List.Capacity <= used + 1) {
-    List.Capacity += kCapacityStep;
-    TRACE(14, "Expanding list of processed IDs to %d elements\n", List.Capacity);
+  record.HasStorage = true;
+  if (record.Capacity <= used + 1) {
+    record.Capacity += kCapacityStep;
+    TRACE(14, "Expanding list of processed IDs to %d elements\n", record.Capacity);
   }
-  List.Entries.push_back(ProcessedEntry{cid, shownCount});
-  List.FirstHolder.push_back(NoteFirst(List.FirstIndex, cid, static_cast<std::size_t>(used)) ? 1
-                                                                                             : 0);
-  List.Changed = true;
+  record.Entries.push_back(ProcessedEntry{cid, shownCount});
+  record.FirstHolder.push_back(
+      NoteFirst(record.FirstIndex, cid, static_cast<std::size_t>(used)) ? 1 : 0);
+  record.Changed = true;
   return used;
 }
 
-int CheckProcessedList(const newsfile::NewsItem& item) {
-  if (OptedOut()) {
+int Due(Record& record, const identity::ItemKey& key, short count) {
+  if (OptedOut(record)) {
     TRACE(10, "Skipping items because user shouldn't get news\n");
     return -1;
   }
-  if (item.ID < 0) return 0;
-  std::uint32_t cid = newsfile::CompositeId(item.ID, item.CRC16);
+  if (key.Id < 0) return 0;
+  std::uint32_t cid = identity::CompositeId(key);
   // A composite ID of 0 would read as the opt-out value once stored; such an
   // item is treated like one with a negative ID: due every time, never recorded.
   if (cid == kOptOutCid) return 0;
-  if (!List.HasStorage) {
+  if (!record.HasStorage) {
     TRACE(10, "Adding news item to empty processed list\n");
-    return AddToProcessedList(cid, 1);
+    return AddToProcessedList(record, cid, 1);
   }
-  long long found = Find(cid);
+  long long found = Find(record, cid);
   if (found < 0) {
     TRACE(10, "Adding new news item to processed list\n");
-    return AddToProcessedList(cid, 1);
+    return AddToProcessedList(record, cid, 1);
   }
   TRACE(10, "Found CID %lu in processed list\n", static_cast<unsigned long>(cid));
-  List.NextGuess = static_cast<std::size_t>(found) + 1;
-  ProcessedEntry& entry = List.Entries[static_cast<std::size_t>(found)];
-  if (entry.ShownCount < item.Count) {
+  record.NextGuess = static_cast<std::size_t>(found) + 1;
+  ProcessedEntry& entry = record.Entries[static_cast<std::size_t>(found)];
+  if (entry.ShownCount < count) {
     ++entry.ShownCount;
     return static_cast<int>(found);
   }
@@ -164,31 +130,26 @@ int CheckProcessedList(const newsfile::NewsItem& item) {
   return -1;
 }
 
-void ReserveProcessedEntries(std::size_t entries) {
-  List.Entries.reserve(entries);
-  List.FirstHolder.reserve(entries);
-  Reserve(List.FirstIndex, entries);
+void ReserveProcessedEntries(Record& record, std::size_t entries) {
+  record.Entries.reserve(entries);
+  record.FirstHolder.reserve(entries);
+  Reserve(record.FirstIndex, entries);
 }
 
-bool ProcessedListExists() {
-  return List.HasStorage;
+bool ProcessedListExists(const Record& record) {
+  return record.HasStorage;
 }
 
-void ReleaseProcessedList() {
-  List = ProcessedList();
-  UserDataLoadIncomplete = false;
+const std::vector<ProcessedEntry>& ProcessedEntries(const Record& record) {
+  return record.Entries;
 }
 
-const std::vector<ProcessedEntry>& ProcessedEntries() {
-  return List.Entries;
+int ProcessedCapacity(const Record& record) {
+  return record.Capacity;
 }
 
-int ProcessedCapacity() {
-  return List.Capacity;
-}
-
-bool ProcessedListChanged() {
-  return List.Changed;
+bool ProcessedListChanged(const Record& record) {
+  return record.Changed;
 }
 
 }  // namespace proclist

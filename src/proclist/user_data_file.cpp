@@ -1,22 +1,22 @@
 // The user data file: one "%10lu %6hd" line per entry. Loading reads each
 // line as "%lu %hd"; saving replaces the file through a temporary file in the
 // same directory, so that a failed save leaves the old record as it was.
+#include "proclist/user_data_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "base/file_io.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
-#include "newsfile/text_file.h"
 #include "platform/process.h"
-#include "proclist/load_state.h"
 #include "proclist/processed_list.h"
 #include "settings/run_settings.h"
 
@@ -24,26 +24,12 @@ namespace proclist {
 
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // An unsigned decimal as "%lu" reads it into 32 bits: white space skipped, an
 // optional sign (a minus negates modulo 2^32), at least one digit; digits
 // beyond the range wrap.
 bool ReadUnsigned(std::string_view text, size_t& pos, std::uint32_t& value) {
-  while (pos < text.size() && IsSpace(text[pos])) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  size_t first = pos;
-  std::uint32_t v = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-    v = v * 10u + static_cast<std::uint32_t>(text[pos] - '0');
-    ++pos;
-  }
-  if (pos == first) return false;
-  value = negative ? 0u - v : v;
-  return true;
+  base::SkipSpace(text, pos);
+  return base::ScanDecimalWrapping(text, pos, value);
 }
 
 // A signed decimal as "%hd" reads it into 16 bits, wrapping modulo 65536.
@@ -60,19 +46,8 @@ bool ParseEntry(std::string_view line, std::uint32_t& cid, short& count) {
   return ReadUnsigned(line, pos, cid) && ReadShort(line, pos, count);
 }
 
-void ReportCannotOpenForWriting(const std::string& fileName) {
-  debug::LogError("Warning: Unable to open file '%s' to write data\n", fileName.c_str());
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+void ReportCannotOpenForWriting(const std::string& fileName, const settings::RunSettings& run) {
+  debug::LogError(run, "Warning: Unable to open file '%s' to write data\n", fileName.c_str());
 }
 
 // Appends `value` right-aligned in `width` columns, as "%*lu" and "%*hd" do.
@@ -87,8 +62,8 @@ void AppendRightAligned(std::string& out, long long value, std::size_t width) {
 // Every entry as "%10lu %6hd\n". The fields are formatted directly rather
 // than through snprintf, which would cost more than the rest of the save for
 // a large record; the bytes are the same.
-std::string FormatEntries() {
-  const std::vector<ProcessedEntry>& entries = ProcessedEntries();
+std::string FormatEntries(const Record& record) {
+  const std::vector<ProcessedEntry>& entries = record.Entries;
   std::string text;
   text.reserve(entries.size() * 18);
   for (const ProcessedEntry& e : entries) {
@@ -113,7 +88,8 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-void SaveReplacing(const std::string& fileName) {
+void SaveReplacing(const Record& record, const std::string& fileName,
+                   const settings::RunSettings& run) {
   const std::string& target = fileName;
   struct stat old;
   bool exists = ::lstat(target.c_str(), &old) == 0;
@@ -123,7 +99,7 @@ void SaveReplacing(const std::string& fileName) {
   // write, a symbolic link planted under another user's name would otherwise
   // make that user's run overwrite whatever file the link points to.
   if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
-    ReportCannotOpenForWriting(fileName);
+    ReportCannotOpenForWriting(fileName, run);
     return;
   }
 
@@ -131,7 +107,7 @@ void SaveReplacing(const std::string& fileName) {
   // A run ended by SIGTERM or SIGHUP during the save leaves no temporary file.
   int fd = platform::CreateRemovableFile(temp.data());
   if (fd < 0) {
-    ReportCannotOpenForWriting(fileName);
+    ReportCannotOpenForWriting(fileName, run);
     return;
   }
   if (exists) {
@@ -145,14 +121,14 @@ void SaveReplacing(const std::string& fileName) {
     ::fchmod(fd, NewFileMode());
   }
 
-  bool written = WriteAll(fd, FormatEntries());
+  bool written = base::WriteAll(fd, FormatEntries(record));
   written = (::fsync(fd) == 0) && written;
   written = (::close(fd) == 0) && written;
   bool replaced = written && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!replaced) ::unlink(temp.c_str());
   platform::RemoveOnTermination(nullptr);
   if (!replaced) {
-    debug::LogError("Warning: Unable to write data to file '%s'\n", fileName.c_str());
+    debug::LogError(run, "Warning: Unable to write data to file '%s'\n", fileName.c_str());
     return;
   }
   // Make the rename itself durable; a failure here no longer risks the record.
@@ -165,71 +141,72 @@ void SaveReplacing(const std::string& fileName) {
 
 }  // namespace
 
-void GetProcessedList(const std::string& fileName) {
-  const settings::RunSettings& s = settings::Settings;
+bool GetProcessedList(Record& record, const std::string& fileName, const settings::RunSettings& s) {
   TRACE(25, "In GetProcessedList() function\n");
-  UserDataLoadIncomplete = false;
-  if (s.IgnoreProcessed == 1) return;
+  record.LoadIncomplete = false;
+  if (s.IgnoreProcessed == 1) return true;
   if (fileName.empty()) {
-    debug::LogError("Error: No name was specified for user data file\n");
-    platform::Exit(1);
+    debug::LogError(s, "Error: No name was specified for user data file\n");
+    return false;
   }
-  if (!newsfile::PathExists(fileName)) {
+  if (!base::PathExists(fileName)) {
     TRACE(10, "Warning: Specified user data file ('%s') doesn't exist\n", fileName.c_str());
-    return;
+    return true;
   }
-  newsfile::TextFile file;
-  if (!newsfile::OpenTextFile(fileName, file)) {
-    debug::LogError("Warning: Unable to open file '%s' to read data\n", fileName.c_str());
-    UserDataLoadIncomplete = true;
-    return;
+  base::TextFile file;
+  if (!base::OpenTextFile(fileName, file)) {
+    debug::LogError(s, "Warning: Unable to open file '%s' to read data\n", fileName.c_str());
+    record.LoadIncomplete = true;
+    return true;
   }
   struct stat st;
   if (::fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode)) {
     // Written lines are 18 bytes long. The room made up front is capped, so a
     // huge file of something else cannot claim memory before it is read.
     std::size_t expected = static_cast<std::size_t>(st.st_size) / 18 + 1;
-    ReserveProcessedEntries(expected < (1u << 20) ? expected : (1u << 20));
+    ReserveProcessedEntries(record, expected < (1u << 20) ? expected : (1u << 20));
   }
   std::string_view piece;
-  while (newsfile::ReadPiece(file, piece)) {
+  while (base::ReadPiece(file, piece)) {
     if (!piece.empty() && piece[0] == '\0') continue;
-    std::string_view line = newsfile::UpToNul(piece);
+    std::string_view line = base::UpToNul(piece);
     std::uint32_t cid = 0;
     short count = 0;
     if (ParseEntry(line, cid, count)) {
-      AddToProcessedList(cid, count);
+      AddToProcessedList(record, cid, count);
     } else {
       debug::LogError(
-          "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
+          s, "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
           std::string(line).c_str(), s.UserId.c_str());
     }
   }
-  if (file.ReadFailed) UserDataLoadIncomplete = true;
-  newsfile::CloseTextFile(file);
+  if (file.ReadFailed) record.LoadIncomplete = true;
+  base::CloseTextFile(file);
+  return true;
 }
 
-void PutProcessedList(const std::string& fileName) {
-  const settings::RunSettings& s = settings::Settings;
+bool PutProcessedList(const Record& record, const std::string& fileName,
+                      const settings::RunSettings& s) {
   TRACE(25, "In PutProcessedList() function\n");
   if (s.IgnoreProcessed == 1) {
     TRACE(10, "Ignore Processed is set, skipping save\n");
-    return;
+    return true;
   }
-  if (!ProcessedListChanged()) {
+  if (!record.Changed) {
     TRACE(10, "Processed List hasn't changed, skipping save\n");
-    return;
+    return true;
   }
   if (fileName.empty()) {
-    debug::LogError("Error: No name was specified for user data file\n");
-    platform::Exit(1);
+    debug::LogError(s, "Error: No name was specified for user data file\n");
+    return false;
   }
   TRACE(15, "Opening file '%s' to output processed list\n", fileName.c_str());
-  if (UserDataLoadIncomplete) {
-    ReportCannotOpenForWriting(fileName);
-    return;
+  if (record.LoadIncomplete) {
+    ReportCannotOpenForWriting(fileName, s);
+    return true;
   }
-  SaveReplacing(fileName);
+  SaveReplacing(record, fileName, s);
+  return true;
 }
 
 }  // namespace proclist

@@ -1,5 +1,6 @@
-// The process-wide settings of one run: filled from the command line and the
-// environment at start-up and read directly by every module afterwards.
+// The settings of one run: filled from the command line and the environment
+// at start-up by the run sequence, which owns them, and passed as a const
+// reference to every module afterwards.
 #pragma once
 
 #include <string>
@@ -26,8 +27,5 @@ struct RunSettings {
   unsigned char MachineMode = 0;
   std::string BlankLine;
 };
-
-// The one instance of the run.
-extern RunSettings Settings;
 
 }  // namespace settings

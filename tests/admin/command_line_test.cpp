@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "admin_test_support.h"
+#include "avistor_version.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -135,7 +138,13 @@ TEST(AdminProgram, ExitStatusAndStreams) {
 
   testing_support::RunResult version = RunAdmin({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Out, "avistor-admin (AVISTOR) " AVISTOR_PROJECT_VERSION "\n");
+  // The version is written once, in the project's CMakeLists.txt.
+  std::string cmake =
+      testing_support::ReadFile(std::string(AVISTOR_SOURCE_DIR) + "/CMakeLists.txt");
+  std::smatch project;
+  ASSERT_TRUE(
+      std::regex_search(cmake, project, std::regex(R"(project\(avistor VERSION ([0-9.]+))")));
+  EXPECT_EQ(version.Out, "avistor-admin (AVISTOR) " + project[1].str() + "\n");
   EXPECT_EQ(version.Err, "");
 
   testing_support::RunResult help = RunAdmin({"report", "--help"});

@@ -14,18 +14,11 @@
 
 namespace {
 
-using settings::Settings;
-
 class LogErrorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Settings = settings::RunSettings{};
-    dir_ = testing_support::MakeTempDir();
-  }
-  void TearDown() override {
-    testing_support::RemoveTree(dir_);
-    Settings = settings::RunSettings{};
-  }
+  void SetUp() override { dir_ = testing_support::MakeTempDir(); }
+  void TearDown() override { testing_support::RemoveTree(dir_); }
+  settings::RunSettings Settings;
   std::string dir_;
   testing_support::ScopedConsole console_;
 };
@@ -36,8 +29,8 @@ const std::regex kHeader(
 TEST_F(LogErrorTest, RecordsAreAppendedToTheLogFile) {
   Settings.ErrorLogFileName = dir_ + "/AVISTOR.log";
   Settings.UserId = "JSMITH";
-  debug::LogError("Error: #COUNT line '%s' has invalid format\n", "#COUNT 50%s");
-  debug::LogError("no line end");
+  debug::LogError(Settings, "Error: #COUNT line '%s' has invalid format\n", "#COUNT 50%s");
+  debug::LogError(Settings, "no line end");
   std::string log = testing_support::ReadFile(Settings.ErrorLogFileName);
   std::regex whole(
       R"(\n\nTime = \d\d:\d\d:\d\d, Date = \d\d/\d\d/\d\d, User ID = JSMITH\n)"
@@ -52,7 +45,7 @@ TEST_F(LogErrorTest, RecordsAreAppendedToTheLogFile) {
 TEST_F(LogErrorTest, NewLogIsWritableForEveryoneTheUmaskAllows) {
   Settings.ErrorLogFileName = dir_ + "/AVISTOR.log";
   mode_t old = ::umask(002);
-  debug::LogError("x\n");
+  debug::LogError(Settings, "x\n");
   ::umask(old);
   struct stat st;
   ASSERT_EQ(::stat(Settings.ErrorLogFileName.c_str(), &st), 0);
@@ -62,7 +55,7 @@ TEST_F(LogErrorTest, NewLogIsWritableForEveryoneTheUmaskAllows) {
 TEST_F(LogErrorTest, ScreenReportWaitsForOneKey) {
   console_.Console.Type("ab");
   ::testing::internal::CaptureStderr();
-  debug::LogError("Error: No news data files specified\n");
+  debug::LogError(Settings, "Error: No news data files specified\n");
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(std::regex_search(err, kHeader));
   EXPECT_NE(err.find("User ID = \nError: No news data files specified\n\n"
@@ -76,7 +69,7 @@ TEST_F(LogErrorTest, ScreenReportWaitsForOneKey) {
 TEST_F(LogErrorTest, UnopenableLogIsReportedOnTheScreenWithoutAKeyWait) {
   Settings.ErrorLogFileName = dir_ + "/no/such/dir/AVISTOR.log";
   ::testing::internal::CaptureStderr();
-  debug::LogError("lost report\n");
+  debug::LogError(Settings, "lost report\n");
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Error: Unable to open error log file '" + Settings.ErrorLogFileName + "'\n");
   EXPECT_TRUE(console_.Console.KeyReadAt.empty());
@@ -85,7 +78,7 @@ TEST_F(LogErrorTest, UnopenableLogIsReportedOnTheScreenWithoutAKeyWait) {
 TEST_F(LogErrorTest, LongReportsAreWrittenWhole) {
   Settings.ErrorLogFileName = dir_ + "/AVISTOR.log";
   std::string line(5000, 'z');
-  debug::LogError("Error: #ID line '%s' has invalid format\n", line.c_str());
+  debug::LogError(Settings, "Error: #ID line '%s' has invalid format\n", line.c_str());
   std::string log = testing_support::ReadFile(Settings.ErrorLogFileName);
   EXPECT_NE(log.find("Error: #ID line '" + line + "' has invalid format\n\n"), std::string::npos);
 }

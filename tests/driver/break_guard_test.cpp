@@ -104,11 +104,12 @@ struct Child {
 };
 
 void InstallGuard(const std::string& prompt, bool blank_line_built) {
-  settings::Settings.PromptLine = prompt;
-  settings::Settings.BlankLine = blank_line_built ? std::string(79, ' ') : std::string();
-  driver::PublishBreakGuardTexts();
-  if (platform::SetSigHandler(platform::kSigCtrlBreak, driver::BreakGuard) != 0 ||
-      platform::SetSigHandler(platform::kSigCtrlC, driver::BreakGuard) != 0) {
+  settings::RunSettings run;
+  run.PromptLine = prompt;
+  run.BlankLine = blank_line_built ? std::string(79, ' ') : std::string();
+  driver::PublishBreakGuardTexts(run);
+  if (platform::SetSigHandler(SIGQUIT, driver::BreakGuard) != 0 ||
+      platform::SetSigHandler(SIGINT, driver::BreakGuard) != 0) {
     _exit(97);
   }
 }
@@ -158,9 +159,10 @@ TEST(BreakGuard, BeforeTheBlankLineIsBuilt) {
   Child child([] {
     InstallGuard("Do you acknowledge this? ", false);
     ::raise(SIGINT);
-    settings::Settings.PromptLine = "Changed: ";
-    settings::Settings.BlankLine = "   ";
-    driver::PublishBreakGuardTexts();
+    settings::RunSettings changed;
+    changed.PromptLine = "Changed: ";
+    changed.BlankLine = "   ";
+    driver::PublishBreakGuardTexts(changed);
     ::raise(SIGQUIT);
     _exit(5);
   });

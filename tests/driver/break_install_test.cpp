@@ -1,6 +1,8 @@
 // A break handler that cannot be installed ends the run abnormally with code 3.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "driver/run.h"
 #include "platform/process.h"
 #include "settings/run_settings.h"
@@ -12,10 +14,10 @@ int FailFor(int which, int signal) {
   return signal == which ? -1 : 0;
 }
 int FailBreak(int signal, void (*)(int)) {
-  return FailFor(platform::kSigCtrlBreak, signal);
+  return FailFor(SIGQUIT, signal);
 }
 int FailCtrlC(int signal, void (*)(int)) {
-  return FailFor(platform::kSigCtrlC, signal);
+  return FailFor(SIGINT, signal);
 }
 int Succeed(int, void (*)(int)) {
   return 0;
@@ -23,7 +25,7 @@ int Succeed(int, void (*)(int)) {
 
 void InstallWithScriptedConsole(int (*install)(int, void (*)(int))) {
   testing_support::ScopedConsole console;
-  driver::InstallBreakGuard(install);
+  driver::InstallBreakGuard(install, settings::RunSettings{});
   std::exit(42);
 }
 

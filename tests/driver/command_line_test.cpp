@@ -11,12 +11,13 @@
 namespace {
 
 using driver::ArgumentKind;
-using driver::ScanArgument;
-using driver::Startup;
-using settings::Settings;
-
 class ScanArgumentTest : public ::testing::Test {
  protected:
+  settings::RunSettings Settings;
+  driver::StartupValues Startup;
+  driver::ArgumentResult ScanArgument(const char* arg) {
+    return driver::ScanArgument(arg, Settings, Startup);
+  }
   void SetUp() override {
     Settings = settings::RunSettings{};
     Startup = driver::StartupValues{};

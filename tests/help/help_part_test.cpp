@@ -28,23 +28,20 @@ std::string Contents(std::FILE* file) {
   return text;
 }
 
-// Restores the process-wide settings that a test changes.
+// Each test owns the settings the texts are filled in from.
 struct HelpPartTest : testing::Test {
-  settings::RunSettings Saved = settings::Settings;
+  settings::RunSettings Settings;
   testing_support::ScopedConsole Console;
   std::FILE* File = std::tmpfile();
   void SetUp() override {
     ASSERT_NE(File, nullptr);
-    settings::Settings.ProgramName = "AVISTOR";
+    Settings.ProgramName = "AVISTOR";
   }
-  void TearDown() override {
-    std::fclose(File);
-    settings::Settings = Saved;
-  }
+  void TearDown() override { std::fclose(File); }
   std::string Part(short part) {
     std::rewind(File);
     EXPECT_EQ(::ftruncate(::fileno(File), 0), 0);
-    help::PrintHelpPart(File, part);
+    help::PrintHelpPart(File, part, Settings);
     return Contents(File);
   }
 };
@@ -58,7 +55,7 @@ TEST_F(HelpPartTest, UnknownPartNumbersAreAnswered) {
 }
 
 TEST_F(HelpPartTest, DefaultLinesReadTheCurrentSettings) {
-  settings::RunSettings& s = settings::Settings;
+  settings::RunSettings& s = Settings;
   s.UserDataFileName = "data/JOE.nws";
   s.ErrorLogFileName = "logs/AVISTOR.log";
   s.UserIdVariable = "LOGNAME";
@@ -81,7 +78,7 @@ TEST_F(HelpPartTest, DefaultLinesReadTheCurrentSettings) {
 }
 
 TEST_F(HelpPartTest, UsageAndVersionParts) {
-  settings::Settings.ProgramName = "LOGIN";
+  Settings.ProgramName = "LOGIN";
   EXPECT_EQ(Part(help::kUsagePart), UsageText("LOGIN"));
   std::string version = Part(help::kVersionPart);
   EXPECT_EQ(version.rfind("\nVersion    : 1.11\nCompiled   : ", 0), 0u) << version;
@@ -93,7 +90,7 @@ TEST_F(HelpPartTest, ToAFileTheGeneralHelpAndTheManualAreTextOnly) {
   EXPECT_EQ(Part('?'), GeneralHelp());
   EXPECT_EQ(Part('H'), GeneralHelp());
   std::rewind(File);
-  help::PrintUsersManual(File);
+  help::PrintUsersManual(File, Settings);
   std::string manual = Contents(File);
   EXPECT_EQ(manual.rfind("                      AVISTOR Users Manual\n", 0), 0u);
   EXPECT_NE(manual.find("\nPOSSIBLE ENHANCEMENTS:\n"), std::string::npos);
@@ -114,7 +111,8 @@ struct FlushCheckingConsole : testing_support::ScriptedConsole {
 
 // Runs the general help on standard output, which is sent to a file, with
 // the keys of `keys`; returns what was written there.
-std::string GeneralHelpOnStdout(FlushCheckingConsole& console, const std::string& cwd) {
+std::string GeneralHelpOnStdout(FlushCheckingConsole& console, const std::string& cwd,
+                                const settings::RunSettings& run) {
   char saveDir[4096];
   EXPECT_NE(::getcwd(saveDir, sizeof saveDir), nullptr);
   EXPECT_EQ(::chdir(cwd.c_str()), 0);
@@ -123,7 +121,7 @@ std::string GeneralHelpOnStdout(FlushCheckingConsole& console, const std::string
   int savedOut = ::dup(1);
   ::dup2(::fileno(capture), 1);
   platform::SetConsole(&console);
-  help::PrintHelpPart(stdout, '?');
+  help::PrintHelpPart(stdout, '?', run);
   std::fflush(stdout);
   platform::SetConsole(nullptr);
   ::dup2(savedOut, 1);
@@ -146,7 +144,7 @@ TEST_F(HelpPartTest, OnStdoutEveryPauseWaitsAfterItsPrompt) {
   for (const auto& c : cases) {
     FlushCheckingConsole console;
     console.Keys.assign(c.Keys.begin(), c.Keys.end());
-    std::string out = GeneralHelpOnStdout(console, dir);
+    std::string out = GeneralHelpOnStdout(console, dir, Settings);
     EXPECT_EQ(console.WrittenAtRead.size(), c.Reads);
     // Each read of a key press (the second code of a two-code key aside)
     // happens right after a prompt that has already reached the file.

@@ -20,8 +20,13 @@ class BuilderTest : public NewsTest {
  protected:
   std::optional<newsfile::NewsItem> Build(const Lines& lines) {
     int count = 0;
-    for (const std::string& line : lines) newsfile::StoreNewsLine(count, line);
-    return newsfile::BuildNewsItem(count);
+    for (const std::string& line : lines) newsfile::StoreNewsLine(Reader().Lines, count, line);
+    std::optional<newsfile::NewsItem> built;
+    newsfile::NewNewsData(Reader(), count, Settings, [&](newsfile::NewsItem& item) {
+      built = item;
+      return false;
+    });
+    return built;
   }
 };
 
@@ -120,7 +125,7 @@ TEST_F(BuilderTest, DirectiveArguments) {
 }
 
 TEST_F(BuilderTest, BatchModeIgnoresAck) {
-  settings::Settings.AcknowledgeRequired = 0;
+  Settings.AcknowledgeRequired = 0;
   for (const char* line : {"#ACK", "#ACK Yes", "#ACK no"}) {
     auto item = Build({line, "x"});
     ASSERT_TRUE(item);
@@ -214,14 +219,14 @@ TEST_F(BuilderTest, CrcCoversTheKeptTextOnly) {
     EXPECT_EQ(item->CRC16, c.crc) << ::testing::PrintToString(c.group);
   }
   auto five = Build({"#ID 5", "abc"});
-  EXPECT_EQ(newsfile::CompositeId(five->ID, five->CRC16), 348485u);
+  EXPECT_EQ(identity::CompositeId(five->ID, five->CRC16), 348485u);
   auto nocrc = Build({"#ID 5", "#NOCRC", "abc"});
-  EXPECT_EQ(newsfile::CompositeId(nocrc->ID, nocrc->CRC16), 327675u);
+  EXPECT_EQ(identity::CompositeId(nocrc->ID, nocrc->CRC16), 327675u);
 }
 
 TEST_F(BuilderTest, AckArgumentIsUpperCasedInTheSlot) {
   Build({"#ACK maybe", "x"});
-  EXPECT_EQ(newsfile::TheNewsLineBuffer.Slots[0], "#ACK MAYBE");
+  EXPECT_EQ(Reader().Lines.Slots[0], "#ACK MAYBE");
 }
 
 }  // namespace

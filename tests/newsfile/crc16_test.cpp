@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "identity/composite_id.h"
+
 namespace {
 
-using newsfile::CompositeId;
+using identity::CompositeId;
 using newsfile::Crc16Update;
 
 std::uint16_t CrcOf(const std::vector<std::string>& pieces) {

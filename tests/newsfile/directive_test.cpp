@@ -55,7 +55,7 @@ TEST_F(FindDirectiveTest, TableRowsAndNameLengths) {
     EXPECT_EQ(row.DirectiveId, i);
     EXPECT_EQ(row.NameLength, std::string(names[i]).size());
   }
-  EXPECT_EQ(newsfile::DirectiveTable[11].Name[0], '\0');
+  EXPECT_EQ(newsfile::kDirectiveRows, 11);  // no empty rows after the last directive
   // Only the boundaries end an item; only comments and #START/#END are dropped.
   for (int i = 0; i < 11; ++i) {
     const newsfile::Directive& row = newsfile::DirectiveTable[i];
@@ -69,7 +69,7 @@ TEST_F(FindDirectiveTest, TableRowsAndNameLengths) {
 }
 
 TEST_F(FindDirectiveTest, TracesTheAnswer) {
-  std::string trace = Traced(10, [] {
+  std::string trace = Traced(10, [&] {
     newsfile::FindDirective("#idx");
     newsfile::FindDirective("#FOO");
   });

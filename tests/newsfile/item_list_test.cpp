@@ -22,8 +22,8 @@ newsfile::NewsItem Item(short id, const std::string& text) {
 class ItemListTest : public NewsTest {};
 
 TEST_F(ItemListTest, CapacityGrowsBy5AndOrderIsKept) {
-  std::string trace = Traced(14, [] {
-    for (short i = 1; i <= 11; ++i) newsfile::AddNewsData(Item(i, "item " + std::to_string(i)));
+  std::string trace = Traced(14, [&] {
+    for (short i = 1; i <= 11; ++i) AddNewsData(Item(i, "item " + std::to_string(i)));
   });
   std::string growth;
   for (const std::string& line : news_testing::SplitLines(trace)) {
@@ -33,36 +33,36 @@ TEST_F(ItemListTest, CapacityGrowsBy5AndOrderIsKept) {
             "Expanding list of news data items to 5 elements\n"
             "Expanding list of news data items to 10 elements\n"
             "Expanding list of news data items to 15 elements\n");
-  ASSERT_EQ(newsfile::NewsItemList.size(), 11u);
-  for (short i = 0; i < 11; ++i) EXPECT_EQ(newsfile::NewsItemList[i].ID, i + 1);
-  EXPECT_EQ(newsfile::NewsItemCapacity, 15);
+  ASSERT_EQ(DueItems().size(), 11u);
+  for (short i = 0; i < 11; ++i) EXPECT_EQ(DueItems()[i].ID, i + 1);
+  EXPECT_EQ(List().Capacity, 15);
 }
 
 TEST_F(ItemListTest, ItemsWithoutTextOrExpiredAreDroppedButRecorded) {
   newsfile::NewsItem expired = Item(2, "gone");
   expired.Expired = 1;
   std::string trace = Traced(10, [&] {
-    newsfile::AddNewsData(Item(1, ""));
-    newsfile::AddNewsData(expired);
+    AddNewsData(Item(1, ""));
+    AddNewsData(expired);
   });
-  EXPECT_TRUE(newsfile::NewsItemList.empty());
+  EXPECT_TRUE(DueItems().empty());
   EXPECT_NE(trace.find("Skipping news item #1, it expired (0) or has been given already (0)\n"),
             std::string::npos);
   EXPECT_NE(trace.find("Skipping news item #2, it expired (1) or has been given already (1)\n"),
             std::string::npos);
-  EXPECT_EQ(proclist::ProcessedEntries().size(), 2u);  // the due check came first
+  EXPECT_EQ(proclist::ProcessedEntries(Record()).size(), 2u);  // the due check came first
 }
 
 TEST_F(ItemListTest, ItemsThatAreNotDueAreDropped) {
-  newsfile::AddNewsData(Item(3, "once"));
-  std::string trace = Traced(10, [] { newsfile::AddNewsData(Item(3, "once")); });
-  EXPECT_EQ(newsfile::NewsItemList.size(), 1u);
+  AddNewsData(Item(3, "once"));
+  std::string trace = Traced(10, [&] { AddNewsData(Item(3, "once")); });
+  EXPECT_EQ(DueItems().size(), 1u);
   EXPECT_EQ(CountOf(trace, "has been given already (-1)\n"), 1u);
   // Negative IDs are never recorded and always kept.
-  newsfile::AddNewsData(Item(-3, "always"));
-  newsfile::AddNewsData(Item(-3, "always"));
-  EXPECT_EQ(newsfile::NewsItemList.size(), 3u);
-  EXPECT_EQ(proclist::ProcessedEntries().size(), 1u);
+  AddNewsData(Item(-3, "always"));
+  AddNewsData(Item(-3, "always"));
+  EXPECT_EQ(DueItems().size(), 3u);
+  EXPECT_EQ(proclist::ProcessedEntries(Record()).size(), 1u);
 }
 
 }  // namespace

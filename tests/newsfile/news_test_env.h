@@ -1,28 +1,26 @@
-// A test fixture for the news and processed-list modules: resets the
-// process-wide state they share, gives each test a temporary directory with
-// its own error log, and captures trace output.
+// A test fixture for the news and processed-list modules: each test owns the
+// settings and the run's news state (reader, item list and record, wired as the
+// run sequence wires them), gets a temporary directory with its own error log,
+// and can capture trace output.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "debug/trace.h"
+#include "driver/news_run.h"
 #include "newsfile/item_list.h"
 #include "newsfile/reader.h"
 #include "proclist/processed_list.h"
+#include "proclist/user_data_file.h"
 #include "settings/run_settings.h"
 #include "support/process_runner.h"
 
 namespace news_testing {
-
-inline void ResetNewsState() {
-  proclist::ReleaseProcessedList();
-  newsfile::ReleaseNewsLineBuffer();
-  newsfile::ReleaseNewsItemList();
-}
 
 inline std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -41,20 +39,39 @@ class NewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Dir = testing_support::MakeTempDir();
-    settings::Settings = settings::RunSettings();
-    settings::Settings.ProgramName = "AVISTOR";
-    settings::Settings.UserId = "TESTER";
-    settings::Settings.ErrorLogFileName = Dir + "/AVISTOR.log";
+    Settings.ProgramName = "AVISTOR";
+    Settings.UserId = "TESTER";
+    Settings.ErrorLogFileName = Dir + "/AVISTOR.log";
     debug::DebugLevel = 0;
-    ResetNewsState();
-    newsfile::PrepareDirectiveTable();
+    ResetNews();
   }
 
   void TearDown() override {
-    ResetNewsState();
+    News.reset();
     debug::DebugLevel = -1;
-    settings::Settings = settings::RunSettings();
     testing_support::RemoveTree(Dir);
+  }
+
+  // A fresh run: new reader, item list and record.
+  void ResetNews() {
+    News.reset();
+    News = std::make_unique<driver::NewsRun>(Settings);
+  }
+
+  newsfile::NewsReader& Reader() { return News->Reader; }
+  std::vector<newsfile::NewsItem>& DueItems() { return News->Items.Items; }
+  newsfile::ItemList& List() { return News->Items; }
+  proclist::Record& Record() { return News->Record; }
+
+  // What the run sequence does with one file and with one finished item.
+  void ReadNewsFile(const std::string& path) { driver::ReadNewsFile(*News, path); }
+  void AddNewsData(newsfile::NewsItem item) { driver::OfferItem(*News, item); }
+
+  void GetProcessedList(const std::string& fileName) {
+    proclist::GetProcessedList(Record(), fileName, Settings);
+  }
+  void PutProcessedList(const std::string& fileName) {
+    proclist::PutProcessedList(Record(), fileName, Settings);
   }
 
   std::string PathOf(const std::string& name) const { return Dir + "/" + name; }
@@ -78,12 +95,14 @@ class NewsTest : public ::testing::Test {
   }
 
   // The text lines of every item in the news item list.
-  static std::vector<std::vector<std::string>> ItemLines() {
+  std::vector<std::vector<std::string>> ItemLines() {
     std::vector<std::vector<std::string>> items;
-    for (const newsfile::NewsItem& item : newsfile::NewsItemList) items.push_back(item.Lines);
+    for (const newsfile::NewsItem& item : DueItems()) items.push_back(item.Lines);
     return items;
   }
 
+  settings::RunSettings Settings;
+  std::unique_ptr<driver::NewsRun> News;
   std::string Dir;
 };
 

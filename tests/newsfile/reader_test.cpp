@@ -20,7 +20,7 @@ class ReaderTest : public NewsTest {
  protected:
   // Reads `contents` as a news data file and returns the text of the items kept.
   Items Read(const std::string& contents) {
-    newsfile::ReadNewsFile(Write("news.txt", contents));
+    ReadNewsFile(Write("news.txt", contents));
     return ItemLines();
   }
 };
@@ -53,7 +53,7 @@ TEST_F(ReaderTest, BoundariesCommentsAndText) {
       {"blank group after #END", "A\n#END\n\n  \n", {{"A"}}, 2, 0},
   };
   for (const Case& c : cases) {
-    news_testing::ResetNewsState();
+    ResetNews();
     std::string trace = Traced(10, [&] { EXPECT_EQ(Read(c.file), c.want) << c.name; });
     EXPECT_EQ(CountOf(trace, "In NewNewsData\n"), c.handOvers) << c.name;
     EXPECT_EQ(CountOf(trace, "No real data has been read, skipping add\n"), c.emptyOnes) << c.name;
@@ -62,10 +62,10 @@ TEST_F(ReaderTest, BoundariesCommentsAndText) {
 
 TEST_F(ReaderTest, IdLineStartsTheNextItem) {
   Read("#ID 5\nA\n#ID 6\n#COUNT 2\nB\n");
-  ASSERT_EQ(newsfile::NewsItemList.size(), 2u);
-  EXPECT_EQ(newsfile::NewsItemList[0].ID, 5);
-  EXPECT_EQ(newsfile::NewsItemList[1].ID, 6);
-  EXPECT_EQ(newsfile::NewsItemList[1].Count, 2);
+  ASSERT_EQ(DueItems().size(), 2u);
+  EXPECT_EQ(DueItems()[0].ID, 5);
+  EXPECT_EQ(DueItems()[1].ID, 6);
+  EXPECT_EQ(DueItems()[1].Count, 2);
 }
 
 TEST_F(ReaderTest, LongLinesAreReadInPiecesOf255) {
@@ -84,7 +84,7 @@ TEST_F(ReaderTest, LongLinesAreReadInPiecesOf255) {
       {"a piece may be a directive", x255 + "#END\nnext\n", {{x255}, {"next"}}},
   };
   for (const Case& c : cases) {
-    news_testing::ResetNewsState();
+    ResetNews();
     EXPECT_EQ(Read(c.file), c.want) << c.name;
   }
 }
@@ -94,7 +94,7 @@ TEST_F(ReaderTest, CrLfFilesGiveTheLinesOfLfFiles) {
   std::string crlf;
   for (char c : lf) crlf += (c == '\n') ? std::string("\r\n") : std::string(1, c);
   Items fromLf = Read(lf);
-  news_testing::ResetNewsState();
+  ResetNews();
   Items fromCrLf = Read(crlf);
   EXPECT_EQ(fromLf, fromCrLf);
   EXPECT_EQ(fromLf, (Items{{"First line", "", "lone\rCR inside"}, {"Second", "last"}}));
@@ -104,7 +104,7 @@ TEST_F(ReaderTest, CtrlZEndsTheData) {
   EXPECT_EQ(Read("A\nB\x1A"
                  "C\n#END\nD\n"),
             (Items{{"A", "B"}}));
-  news_testing::ResetNewsState();
+  ResetNews();
   EXPECT_EQ(Read("\x1A"
                  "A\n"),
             Items{});
@@ -118,7 +118,7 @@ TEST_F(ReaderTest, TraceOfASmallFile) {
   std::string path = Write("news.txt", "#START\nHello\n#END\n");
   std::uint16_t crc = 0xFFFF;
   newsfile::Crc16Update("Hello", 5, crc);
-  std::string trace = Traced(40, [&] { newsfile::ReadNewsFile(path); });
+  std::string trace = Traced(40, [&] { ReadNewsFile(path); });
   std::string want = "Processing data file '" + path + "'\n" +
                      "Read: '#START'\n"
                      "Found command '#START', ID = 10\n"
@@ -164,20 +164,20 @@ TEST_F(ReaderTest, LineBufferGrowsBeforeItIsFullAndNeverShrinks) {
             std::string::npos);
   // The third item's 30th line needs slot 31: one more step.
   EXPECT_NE(trace.find("Expanding list of news lines to 40 lines\n"), std::string::npos);
-  EXPECT_EQ(newsfile::TheNewsLineBuffer.Capacity, 40);
-  ASSERT_EQ(newsfile::NewsItemList.size(), 3u);
-  EXPECT_EQ(newsfile::NewsItemList[2].Lines.size(), 30u);
+  EXPECT_EQ(Reader().Lines.Capacity, 40);
+  ASSERT_EQ(DueItems().size(), 3u);
+  EXPECT_EQ(DueItems()[2].Lines.size(), 30u);
 }
 
 TEST_F(ReaderTest, MissingAndUnreadableFiles) {
   std::string missing = PathOf("nothing.txt");
-  std::string trace = Traced(15, [&] { newsfile::ReadNewsFile(missing); });
+  std::string trace = Traced(15, [&] { ReadNewsFile(missing); });
   EXPECT_EQ(trace, "Warning: Specified news data file ('" + missing + "') doesn't exist\n");
   EXPECT_FALSE(testing_support::FileExists(PathOf("AVISTOR.log")));
 
   std::string dir = PathOf("adir");
   ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
-  trace = Traced(10, [&] { newsfile::ReadNewsFile(dir); });
+  trace = Traced(10, [&] { ReadNewsFile(dir); });
   EXPECT_EQ(trace, "");
   EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + dir + "' to read data\n"),
             std::string::npos);
@@ -186,10 +186,10 @@ TEST_F(ReaderTest, MissingAndUnreadableFiles) {
 TEST_F(ReaderTest, FilesKeepTheirOrderAndGroupsNeverSpanFiles) {
   std::string first = Write("one.txt", "#ID 1\nOne");
   std::string second = Write("two.txt", "Two\n");
-  newsfile::ReadNewsFile(first);
-  newsfile::ReadNewsFile(second);
+  ReadNewsFile(first);
+  ReadNewsFile(second);
   EXPECT_EQ(ItemLines(), (Items{{"One"}, {"Two"}}));
-  EXPECT_EQ(newsfile::NewsItemList[1].ID, 0);
+  EXPECT_EQ(DueItems()[1].ID, 0);
 }
 
 TEST_F(ReaderTest, HostileInputIsReadToTheEnd) {
@@ -206,7 +206,7 @@ TEST_F(ReaderTest, HostileInputIsReadToTheEnd) {
   }
   file += binary + "\n#END\nlast\n";
   Read(file);
-  const auto& items = newsfile::NewsItemList;
+  const auto& items = DueItems();
   ASSERT_GE(items.size(), 3u);
   EXPECT_EQ(items[0].Lines.size(), (1u << 20) / 255 + 1);
   EXPECT_EQ(items[1].Count, 2);

@@ -43,10 +43,10 @@ struct Acknowledgement : ::testing::Test {
   testing_support::ScopedConsole Scoped;
   testing_support::ScriptedConsole& Con = Scoped.Console;
   const std::string BlankRow = "\r" + std::string(79, ' ') + "\r";
+  settings::RunSettings Settings;
   void SetUp() override {
-    settings::Settings = settings::RunSettings{};
-    settings::Settings.MachineMode = 1;
-    settings::Settings.BlankLine.assign(79, ' ');
+    Settings.MachineMode = 1;
+    Settings.BlankLine.assign(79, ' ');
   }
   // Runs one dialogue on `responses` with `attempt` typed first and "yes" after a
   // refusal (the list must accept "yes" then); returns whether `attempt` was taken.
@@ -54,7 +54,7 @@ struct Acknowledgement : ::testing::Test {
     Con.Keys.clear();
     Con.Output.clear();
     Con.Type(attempt + "\r" + " " + "yes\r");
-    present::GetAcknowledgement("P? ", responses);
+    present::GetAcknowledgement("P? ", responses, Settings);
     bool refused = Con.Output.find("Incorrect response") != std::string::npos;
     EXPECT_EQ(Con.Keys.size(), refused ? 0u : 5u) << attempt;
     return !refused;
@@ -93,10 +93,10 @@ TEST_F(Acknowledgement, MatchingRules) {
 }
 
 TEST_F(Acknowledgement, UniversalResponseFromTheSetting) {
-  settings::Settings.UniversalResponse = "Magic";
+  Settings.UniversalResponse = "Magic";
   EXPECT_TRUE(Accepts("Yes", "mAGIC"));
   EXPECT_FALSE(Accepts("Yes", "kelpo"));
-  settings::Settings.UniversalResponse = "";
+  Settings.UniversalResponse = "";
   EXPECT_FALSE(Accepts("Yes", "magic"));
   EXPECT_FALSE(Accepts("Yes", ""));
 }
@@ -107,7 +107,7 @@ TEST_F(Acknowledgement, WrongResponseRowAndItsKey) {
   Con.Type("no\rnn\r");
   Con.Keys.insert(Con.Keys.end(), {224, 72});
   Con.Type("yes\r");
-  present::GetAcknowledgement("Do you acknowledge this? ", "Yes,Y,Sure");
+  present::GetAcknowledgement("Do you acknowledge this? ", "Yes,Y,Sure", Settings);
   const std::string prompt = "Do you acknowledge this? ";
   EXPECT_EQ(Con.Output, "The correct response(s) are: 'YES,Y,SURE'\n" + BlankRow + prompt + "no" +
                             BlankRow + "Incorrect response - Press any key to try again!" +
@@ -120,11 +120,11 @@ TEST_F(Acknowledgement, WrongResponseRowAndItsKey) {
 
 TEST_F(Acknowledgement, ShownListIsUpperCasedWithItsCommas) {
   Con.Type("\r");
-  present::GetAcknowledgement("> ", "a,,b");
+  present::GetAcknowledgement("> ", "a,,b", Settings);
   EXPECT_EQ(Con.Output, "The correct response(s) are: 'A,,B'\n" + BlankRow + "> ");
   Con.Output.clear();
   Con.Type("kelpo\r");
-  present::GetAcknowledgement("> ", "");
+  present::GetAcknowledgement("> ", "", Settings);
   EXPECT_EQ(Con.Output, "The correct response(s) are: ''\n" + BlankRow + "> kelpo");
 }
 
@@ -132,7 +132,7 @@ TEST_F(Acknowledgement, ResponseOfTheFullLength) {
   // 255 characters end the input without Enter; had the dialogue waited for
   // one, the end of input would have ended the run.
   Con.Type(std::string(255, 'r'));
-  present::GetAcknowledgement("> ", std::string(255, 'R'));
+  present::GetAcknowledgement("> ", std::string(255, 'R'), Settings);
   EXPECT_EQ(Con.Output.find("Incorrect"), std::string::npos);
   EXPECT_TRUE(Con.Keys.empty());
 }

@@ -59,20 +59,20 @@ TEST(GetResponseLine, TheMaximumEndsTheLineWithoutEnter) {
   EXPECT_EQ(present::GetResponseLine(3), "acd");
 }
 
-void TypeThenEnd(std::vector<int> keys) {
+// Whether a line was read from `keys` before the input ended.
+bool TypeThenEnd(std::vector<int> keys) {
   testing_support::ScopedConsole scoped;
-  settings::Settings.ErrorLogFileName.clear();
   scoped.Console.Keys.assign(keys.begin(), keys.end());
-  present::GetResponseLine(255);
-  std::exit(0);
+  return present::GetResponseLine(255).has_value();
 }
 
-TEST(GetResponseLine, EndOfInputEndsTheRunWithCodeOne) {
-  const char* want = "Error: Keyboard input ended before an accepted response was typed\n";
-  EXPECT_EXIT(TypeThenEnd({'a', 'b'}), ::testing::ExitedWithCode(1), want);
-  EXPECT_EXIT(TypeThenEnd({}), ::testing::ExitedWithCode(1), want);
+// The run reports the end and ends with code 1 (see the run sequence tests);
+// the line input only says that no line came.
+TEST(GetResponseLine, EndOfInputGivesNoLine) {
+  EXPECT_FALSE(TypeThenEnd({'a', 'b'}));
+  EXPECT_FALSE(TypeThenEnd({}));
   // Input that ends after the first code of a two-code key.
-  EXPECT_EXIT(TypeThenEnd({'a', 224}), ::testing::ExitedWithCode(1), want);
+  EXPECT_FALSE(TypeThenEnd({'a', 224}));
 }
 
 TEST(WaitForKey, TakesATwoCodeKeyWhole) {

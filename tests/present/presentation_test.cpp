@@ -41,18 +41,17 @@ std::string DefaultDialogue() {
 struct Presentation : ::testing::Test {
   testing_support::ScopedConsole Scoped;
   testing_support::ScriptedConsole& Con = Scoped.Console;
+  settings::RunSettings Settings;
+  std::vector<newsfile::NewsItem> NewsItemList;
   void SetUp() override {
-    settings::Settings = settings::RunSettings{};
-    settings::Settings.MachineMode = 1;
-    settings::Settings.BlankLine.assign(79, ' ');
-    newsfile::NewsItemList.clear();
+    Settings.MachineMode = 1;
+    Settings.BlankLine.assign(79, ' ');
   }
-  void TearDown() override { newsfile::NewsItemList.clear(); }
 };
 
 TEST_F(Presentation, EmptyListPrintsNothingAndReadsNoKey) {
   Con.TypeAhead = {'a', 'b'};
-  present::PresentNewsData();
+  present::PresentNewsData(NewsItemList, Settings);
   EXPECT_EQ(Con.Output, "");
   EXPECT_TRUE(Con.KeyReadAt.empty());
   EXPECT_EQ(Con.TypeAhead.size(), 2u);
@@ -100,16 +99,16 @@ TEST_F(Presentation, FirstPassPaging) {
     // The page prompts take end of input as their key; the dialogues get their answers.
     if (c.items[0].AckRequired == 1) scoped.Console.Type(" ");
     for (int i = 0; i < 23; ++i) scoped.Console.Type("yes\r");
-    newsfile::NewsItemList = c.items;
-    present::PresentNewsData();
+    NewsItemList = c.items;
+    present::PresentNewsData(NewsItemList, Settings);
     EXPECT_EQ(scoped.Console.Output, c.want);
   }
 }
 
 TEST_F(Presentation, OnlyAcknowledgedItemsHaveNoPagePrompt) {
-  newsfile::NewsItemList = {Item("A", 2, true), Item("B", 1, true)};
+  NewsItemList = {Item("A", 2, true), Item("B", 1, true)};
   Con.Type("yes\rsure\r");
-  present::PresentNewsData();
+  present::PresentNewsData(NewsItemList, Settings);
   EXPECT_EQ(Con.Output, kClear + "\n\n" + "\n" + kClear + Lines("A", 1, 2) + DefaultDialogue() +
                             "\n" + kClear + "B1\n" +
                             "\nThe correct response(s) are: 'YES,Y,SURE'\n" + kBlankRow +
@@ -141,8 +140,8 @@ TEST_F(Presentation, EnforcedWait) {
     scoped.Console.SecondsPerKey = c.secondsPerKey;
     scoped.Console.SleepLimit = c.sleepLimit;
     scoped.Console.Type(" ");
-    newsfile::NewsItemList = {Item("A", 5)};
-    present::PresentNewsData();
+    NewsItemList = {Item("A", 5)};
+    present::PresentNewsData(NewsItemList, Settings);
     EXPECT_EQ(scoped.Console.SleptUntil, c.wantSleeps);
     EXPECT_EQ(scoped.Console.Clock, c.wantClock);
     // One key answers the page; a sleep before it would leave the clock past 1002
@@ -153,16 +152,16 @@ TEST_F(Presentation, EnforcedWait) {
 
 // Each page of the first pass times its own wait from when that page appeared.
 TEST_F(Presentation, EveryPageStartsItsOwnWait) {
-  newsfile::NewsItemList = {Item("A", 30)};
+  NewsItemList = {Item("A", 30)};
   Con.Type("  ");
-  present::PresentNewsData();
+  present::PresentNewsData(NewsItemList, Settings);
   EXPECT_EQ(Con.SleptUntil, (std::vector<long>{1002, 1004}));
   ASSERT_GE(Con.KeyReadAt.size(), 2u);
   EXPECT_EQ(Con.Output.substr(0, Con.KeyReadAt[0]), kClear + Lines("A", 1, 23) + kPagePrompt);
 }
 
 TEST_F(Presentation, TypeAheadNeverReachesAPromptOrADialogue) {
-  newsfile::NewsItemList = {Item("A", 3), Item("B", 1, true)};
+  NewsItemList = {Item("A", 3), Item("B", 1, true)};
   // Keys typed before the run would answer the page prompt and start a wrong
   // response; keys typed while the first page was shown would too.
   Con.TypeAhead = {'n', 'o', '\r'};
@@ -172,7 +171,7 @@ TEST_F(Presentation, TypeAheadNeverReachesAPromptOrADialogue) {
     if (first) Con.TypeAhead.insert(Con.TypeAhead.end(), {'x', '\r'});
     first = false;
   };
-  present::PresentNewsData();
+  present::PresentNewsData(NewsItemList, Settings);
   EXPECT_EQ(Con.Output, kClear + Lines("A", 1, 3) + "\n\n" + kPagePrompt + "\n\n" + "\n" + "\n" +
                             kClear + "B1\n" + DefaultDialogue() + "\n\n");
   EXPECT_TRUE(Con.TypeAhead.empty());
@@ -181,10 +180,10 @@ TEST_F(Presentation, TypeAheadNeverReachesAPromptOrADialogue) {
 // The second pass shows 21 text lines a page, then three empty rows and a
 // prompt without an enforced wait.
 TEST_F(Presentation, SecondPassPagesOf21Lines) {
-  newsfile::NewsItemList = {Item("A", 45, true)};
+  NewsItemList = {Item("A", 45, true)};
   Con.SecondsPerKey = 0;
   Con.Type("  yes\r");
-  present::PresentNewsData();
+  present::PresentNewsData(NewsItemList, Settings);
   EXPECT_EQ(Con.Output, kClear + "\n" + "\n" + kClear + Lines("A", 1, 21) + kAckPagePrompt +
                             kClear + Lines("A", 22, 42) + kAckPagePrompt + kClear +
                             Lines("A", 43, 45) + DefaultDialogue() + "\n\n");
@@ -192,16 +191,16 @@ TEST_F(Presentation, SecondPassPagesOf21Lines) {
 }
 
 TEST_F(Presentation, ItemPromptAndResponsesOverTheDefaults) {
-  settings::Settings.PromptLine = "Default? ";
-  settings::Settings.PromptResponse = "Ok";
+  Settings.PromptLine = "Default? ";
+  Settings.PromptResponse = "Ok";
   newsfile::NewsItem own = Item("A", 1, true);
   own.Prompt = "Read it? ";
   own.Response = "Done,Read";
   newsfile::NewsItem onlyPrompt = Item("B", 1, true);
   onlyPrompt.Prompt = "";
-  newsfile::NewsItemList = {own, onlyPrompt};
+  NewsItemList = {own, onlyPrompt};
   Con.Type("read\rok\r");
-  present::PresentNewsData();
+  present::PresentNewsData(NewsItemList, Settings);
   EXPECT_EQ(Con.Output, kClear + "\n\n" + "\n" + kClear + "A1\n\n" +
                             "The correct response(s) are: 'DONE,READ'\n" + kBlankRow +
                             "Read it? read" + "\n" + kClear + "B1\n\n" +
@@ -209,11 +208,11 @@ TEST_F(Presentation, ItemPromptAndResponsesOverTheDefaults) {
 }
 
 TEST_F(Presentation, ClearScreenInBothMachineModes) {
-  present::ClearScreen();
+  present::ClearScreen(Settings);
   EXPECT_EQ(Con.Output, kClear);
   Con.Output.clear();
-  settings::Settings.MachineMode = 0;
-  present::ClearScreen();
+  Settings.MachineMode = 0;
+  present::ClearScreen(Settings);
   EXPECT_EQ(Con.Output, kClear + std::string(50, '\n'));
 }
 

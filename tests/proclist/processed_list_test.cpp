@@ -14,8 +14,6 @@ namespace {
 
 using news_testing::CountOf;
 using news_testing::NewsTest;
-using proclist::AddToProcessedList;
-using proclist::CheckProcessedList;
 using Entries = std::vector<std::pair<std::uint32_t, short>>;
 
 newsfile::NewsItem Item(short id, std::uint16_t crc, short count = 1) {
@@ -27,17 +25,25 @@ newsfile::NewsItem Item(short id, std::uint16_t crc, short count = 1) {
   return item;
 }
 
-Entries Stored() {
-  Entries out;
-  for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries())
-    out.emplace_back(e.Cid, e.ShownCount);
-  return out;
-}
-
-class ProcessedListTest : public NewsTest {};
+class ProcessedListTest : public NewsTest {
+ protected:
+  int AddToProcessedList(std::uint32_t cid, short shownCount) {
+    return proclist::AddToProcessedList(Record(), cid, shownCount);
+  }
+  // The due decision on an item's key and count.
+  int CheckProcessedList(const newsfile::NewsItem& item) {
+    return proclist::Due(Record(), identity::ItemKey{item.ID, item.CRC16}, item.Count);
+  }
+  Entries Stored() {
+    Entries out;
+    for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries(Record()))
+      out.emplace_back(e.Cid, e.ShownCount);
+    return out;
+  }
+};
 
 TEST_F(ProcessedListTest, StoresInOrderAndGrowsBy10) {
-  std::string trace = Traced(14, [] {
+  std::string trace = Traced(14, [&] {
     for (int i = 0; i < 21; ++i) EXPECT_EQ(AddToProcessedList(100 + i, 1), i);
   });
   // The position is traced before the growth: the 10th and 20th stores grow the list.
@@ -49,16 +55,16 @@ TEST_F(ProcessedListTest, StoresInOrderAndGrowsBy10) {
       want += "Expanding list of processed IDs to " + std::to_string(grownTo) + " elements\n";
   }
   EXPECT_EQ(trace, want);
-  EXPECT_EQ(proclist::ProcessedCapacity(), 30);
-  EXPECT_EQ(proclist::ProcessedEntries().size(), 21u);
-  EXPECT_EQ(proclist::ProcessedEntries()[20].Cid, 120u);
-  EXPECT_TRUE(proclist::ProcessedListChanged());
+  EXPECT_EQ(proclist::ProcessedCapacity(Record()), 30);
+  EXPECT_EQ(proclist::ProcessedEntries(Record()).size(), 21u);
+  EXPECT_EQ(proclist::ProcessedEntries(Record())[20].Cid, 120u);
+  EXPECT_TRUE(proclist::ProcessedListChanged(Record()));
 }
 
 TEST_F(ProcessedListTest, ZeroIsAcceptedOnlyAsTheFirstEntry) {
-  EXPECT_FALSE(proclist::ProcessedListExists());
+  EXPECT_FALSE(proclist::ProcessedListExists(Record()));
   EXPECT_EQ(AddToProcessedList(0, 3), 0);
-  std::string trace = Traced(25, [] { EXPECT_EQ(AddToProcessedList(0, 7), -1); });
+  std::string trace = Traced(25, [&] { EXPECT_EQ(AddToProcessedList(0, 7), -1); });
   EXPECT_EQ(trace, "In AddToProcessedList() function\nSkipping add to processed list - cid = 0\n");
   EXPECT_EQ(Stored(), (Entries{{0, 3}}));
 }
@@ -97,18 +103,18 @@ TEST_F(ProcessedListTest, StoredCountsAgainstTheItemsCount) {
       {0, 0, {-1}, 0},           {0, -2, {-1}, 0},
   };
   for (const Case& c : cases) {
-    proclist::ReleaseProcessedList();
+    ResetNews();
     AddToProcessedList(4242, c.stored);
     newsfile::NewsItem item = Item(0, 4242, c.count);
     for (int want : c.answers)
       EXPECT_EQ(CheckProcessedList(item), want) << c.stored << "/" << c.count;
-    EXPECT_EQ(proclist::ProcessedEntries()[0].ShownCount, c.after);
+    EXPECT_EQ(proclist::ProcessedEntries(Record())[0].ShownCount, c.after);
   }
 }
 
 TEST_F(ProcessedListTest, CountOfZeroOrLessMeansOneShowing) {
   for (short count : {0, -2}) {
-    proclist::ReleaseProcessedList();
+    ResetNews();
     newsfile::NewsItem item = Item(1, 1, count);
     EXPECT_EQ(CheckProcessedList(item), 0);
     EXPECT_EQ(CheckProcessedList(item), -1);
@@ -117,10 +123,10 @@ TEST_F(ProcessedListTest, CountOfZeroOrLessMeansOneShowing) {
 
 TEST_F(ProcessedListTest, OptOutStopsEveryItem) {
   for (std::uint32_t first : {proclist::kOptOutCid, proclist::kStopNewsCid}) {
-    proclist::ReleaseProcessedList();
+    ResetNews();
     AddToProcessedList(first, 0);
     AddToProcessedList(20810, 0);
-    std::string trace = Traced(10, [] {
+    std::string trace = Traced(10, [&] {
       EXPECT_EQ(CheckProcessedList(Item(0, 0x514A)), -1);
       EXPECT_EQ(CheckProcessedList(Item(-1, 1)), -1);
       EXPECT_EQ(CheckProcessedList(Item(0, 0, 1)), -1);
@@ -129,7 +135,7 @@ TEST_F(ProcessedListTest, OptOutStopsEveryItem) {
     EXPECT_EQ(Stored(), (Entries{{first, 0}, {20810, 0}}));
   }
   // Further down the list the same values are ordinary entries.
-  proclist::ReleaseProcessedList();
+  ResetNews();
   AddToProcessedList(20810, 1);
   AddToProcessedList(proclist::kStopNewsCid, 1);
   EXPECT_EQ(CheckProcessedList(Item(1, 1)), 2);
@@ -139,7 +145,7 @@ TEST_F(ProcessedListTest, CompositeIdZeroIsDueEveryTimeAndNeverRecorded) {
   // ID 0 with #NOCRC (or a CRC of 0) would read as the opt-out value once stored.
   newsfile::NewsItem zero = Item(0, 0);
   EXPECT_EQ(CheckProcessedList(zero), 0);
-  EXPECT_FALSE(proclist::ProcessedListExists());
+  EXPECT_FALSE(proclist::ProcessedListExists(Record()));
   AddToProcessedList(5, 1);
   EXPECT_EQ(CheckProcessedList(zero), 0);
   EXPECT_EQ(CheckProcessedList(zero), 0);
@@ -164,8 +170,8 @@ TEST_F(ProcessedListTest, LookUpsFindEveryStoredEntry) {
   for (short i = 0; i < 300; ++i) EXPECT_EQ(CheckProcessedList(Item(i, 17, 2)), i);
   for (short i = 299; i >= 0; --i) EXPECT_EQ(CheckProcessedList(Item(i, 17, 2)), i);
   for (short i = 0; i < 300; ++i) EXPECT_EQ(CheckProcessedList(Item(i, 17, 2)), -1);
-  proclist::ReleaseProcessedList();
-  EXPECT_FALSE(proclist::ProcessedListExists());
+  ResetNews();
+  EXPECT_FALSE(proclist::ProcessedListExists(Record()));
   EXPECT_EQ(CheckProcessedList(Item(5, 17, 2)), 0);  // nothing of the old index survives
 }
 

@@ -22,18 +22,18 @@ using news_testing::NewsTest;
 using testing_support::ReadFile;
 using Entries = std::vector<std::pair<std::uint32_t, short>>;
 
-Entries Stored() {
-  Entries out;
-  for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries())
-    out.emplace_back(e.Cid, e.ShownCount);
-  return out;
-}
-
 class UserDataFileTest : public NewsTest {
  protected:
+  Entries Stored() {
+    Entries out;
+    for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries(Record()))
+      out.emplace_back(e.Cid, e.ShownCount);
+    return out;
+  }
+
   std::string Load(const std::string& contents) {
     std::string path = Write("TESTER.nws", contents);
-    proclist::GetProcessedList(path);
+    GetProcessedList(path);
     return path;
   }
 
@@ -77,7 +77,7 @@ TEST_F(UserDataFileTest, ReadingRules) {
       {"20 1\n0 7\n21 1\n", {{20, 1}, {21, 1}}, {}},  // 0 is refused after the first entry
   };
   for (const Case& c : cases) {
-    news_testing::ResetNewsState();
+    ResetNews();
     std::string before = ErrorLog();
     Load(c.file);
     EXPECT_EQ(Stored(), c.want) << ::testing::PrintToString(c.file);
@@ -93,8 +93,8 @@ TEST_F(UserDataFileTest, ReadingRules) {
 
 TEST_F(UserDataFileTest, SaveWritesTheFixedFormatInStoringOrder) {
   std::string path = Load("  123   4  words\nbad line\n-1 0\n1234567 1\n1234567 9\n");
-  proclist::AddToProcessedList(20810, 1);
-  std::string trace = Traced(25, [&] { proclist::PutProcessedList(path); });
+  proclist::AddToProcessedList(Record(), 20810, 1);
+  std::string trace = Traced(25, [&] { PutProcessedList(path); });
   EXPECT_EQ(trace, "In PutProcessedList() function\nOpening file '" + path +
                        "' to output processed list\n");
   EXPECT_EQ(ReadFile(path),
@@ -113,47 +113,47 @@ TEST_F(UserDataFileTest, SavedLinesMatchThePrintfLayout) {
   } values[] = {{0, 0}, {4294967295u, -32768}, {2147450880u, 32767}, {1, -1}, {999999999, 12345}};
   std::string path = PathOf("TESTER.nws"), want;
   for (const Value& v : values) {
-    proclist::AddToProcessedList(v.cid, v.count);
+    proclist::AddToProcessedList(Record(), v.cid, v.count);
     char line[64];
     std::snprintf(line, sizeof line, "%10lu %6hd\n", static_cast<unsigned long>(v.cid), v.count);
     want += line;
   }
-  proclist::PutProcessedList(path);
+  PutProcessedList(path);
   EXPECT_EQ(ReadFile(path), want);
 }
 
 TEST_F(UserDataFileTest, OptOutLineIsWrittenBack) {
   std::string path = Load("0 0\n");
-  proclist::PutProcessedList(path);
+  PutProcessedList(path);
   EXPECT_EQ(ReadFile(path), "         0      0\n");
 }
 
 TEST_F(UserDataFileTest, NoSaveWithoutEntries) {
   std::string path = Load("");
-  EXPECT_FALSE(proclist::ProcessedListExists());
-  std::string trace = Traced(10, [&] { proclist::PutProcessedList(path); });
+  EXPECT_FALSE(proclist::ProcessedListExists(Record()));
+  std::string trace = Traced(10, [&] { PutProcessedList(path); });
   EXPECT_EQ(trace, "Processed List hasn't changed, skipping save\n");
   EXPECT_EQ(ReadFile(path), "");
 }
 
 TEST_F(UserDataFileTest, IgnoreProcessedNeitherReadsNorWrites) {
-  settings::Settings.IgnoreProcessed = 1;
+  Settings.IgnoreProcessed = 1;
   std::string path = Load("5 1\n");
-  EXPECT_FALSE(proclist::ProcessedListExists());
-  proclist::AddToProcessedList(6, 1);
-  std::string trace = Traced(10, [&] { proclist::PutProcessedList(path); });
+  EXPECT_FALSE(proclist::ProcessedListExists(Record()));
+  proclist::AddToProcessedList(Record(), 6, 1);
+  std::string trace = Traced(10, [&] { PutProcessedList(path); });
   EXPECT_EQ(trace, "Ignore Processed is set, skipping save\n");
   EXPECT_EQ(ReadFile(path), "5 1\n");
 }
 
 TEST_F(UserDataFileTest, MissingFileStartsEmptyAndIsCreated) {
   std::string path = PathOf("NEW.nws");
-  std::string trace = Traced(10, [&] { proclist::GetProcessedList(path); });
+  std::string trace = Traced(10, [&] { GetProcessedList(path); });
   EXPECT_EQ(trace, "Warning: Specified user data file ('" + path + "') doesn't exist\n");
   EXPECT_FALSE(testing_support::FileExists(PathOf("AVISTOR.log")));
-  proclist::AddToProcessedList(20810, 1);
+  proclist::AddToProcessedList(Record(), 20810, 1);
   mode_t mask = ::umask(022);
-  proclist::PutProcessedList(path);
+  PutProcessedList(path);
   ::umask(mask);
   EXPECT_EQ(ReadFile(path), "     20810      1\n");
   struct stat st;
@@ -164,17 +164,17 @@ TEST_F(UserDataFileTest, MissingFileStartsEmptyAndIsCreated) {
 TEST_F(UserDataFileTest, SaveKeepsPermissionBitsAndNeverWritesThroughALink) {
   std::string path = Load("5 1\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  proclist::PutProcessedList(path);
+  PutProcessedList(path);
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   std::string link = PathOf("LINK.nws");
   ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
-  news_testing::ResetNewsState();
-  proclist::GetProcessedList(link);
-  proclist::AddToProcessedList(6, 2);
-  proclist::PutProcessedList(link);
+  ResetNews();
+  GetProcessedList(link);
+  proclist::AddToProcessedList(Record(), 6, 2);
+  PutProcessedList(link);
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFile(path), "         5      1\n");
@@ -185,11 +185,11 @@ TEST_F(UserDataFileTest, SaveKeepsPermissionBitsAndNeverWritesThroughALink) {
 TEST_F(UserDataFileTest, DirectoryInPlaceOfTheFile) {
   std::string path = PathOf("TESTER.nws");
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-  proclist::GetProcessedList(path);
+  GetProcessedList(path);
   EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to read data\n"),
             std::string::npos);
-  proclist::AddToProcessedList(20810, 1);
-  proclist::PutProcessedList(path);
+  proclist::AddToProcessedList(Record(), 20810, 1);
+  PutProcessedList(path);
   EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to write data\n"),
             std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -200,7 +200,7 @@ TEST_F(UserDataFileTest, FailedWriteLeavesTheOldFile) {
   std::string old;
   for (int i = 1; i <= 40; ++i) old += std::to_string(i) + " 1\n";
   std::string path = Load(old);
-  proclist::AddToProcessedList(20810, 1);
+  proclist::AddToProcessedList(Record(), 20810, 1);
   // The error log is written before the limit is set; the new record is larger.
   std::string logBefore = ErrorLog();
   struct rlimit saved;
@@ -211,7 +211,7 @@ TEST_F(UserDataFileTest, FailedWriteLeavesTheOldFile) {
   struct rlimit small = saved;
   small.rlim_cur = 300;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  proclist::PutProcessedList(path);
+  PutProcessedList(path);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &previous, nullptr);
 
@@ -223,7 +223,7 @@ TEST_F(UserDataFileTest, FailedWriteLeavesTheOldFile) {
 
 TEST_F(UserDataFileTest, BadLinesAreGoneAfterTheNextSave) {
   std::string path = Load("garbage\n5 1\n\n6 2 trailing words\n");
-  proclist::PutProcessedList(path);
+  PutProcessedList(path);
   EXPECT_EQ(ReadFile(path), "         5      1\n         6      2\n");
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "debug/format.h"
+#include "base/format.h"
 #include "newsfile/crc16.h"
 #include "newsfile/news_test_env.h"
 #include "support/process_runner.h"
@@ -30,11 +30,11 @@ using testing_support::WriteFile;
 std::uint32_t Cid(short id, const std::string& text) {
   std::uint16_t crc = newsfile::kCrc16Initial;
   newsfile::Crc16Update(text.data(), static_cast<std::uint32_t>(text.size()), crc);
-  return newsfile::CompositeId(id, crc);
+  return identity::CompositeId(id, crc);
 }
 
 std::string Entry(std::uint32_t cid, short count) {
-  return debug::Format("%10lu %6hd\n", static_cast<unsigned long>(cid), count);
+  return base::Format("%10lu %6hd\n", static_cast<unsigned long>(cid), count);
 }
 
 class UserRecordRun : public ::testing::Test {

@@ -1,10 +1,10 @@
 // printf-style formatting without a length limit: messages longer than any
 // fixed buffer are kept whole.
-#include "debug/format.h"
+#include "base/format.h"
 
 #include <cstdio>
 
-namespace debug {
+namespace base {
 
 std::string VFormat(const char* format, va_list args) {
   char small[256];
@@ -28,4 +28,4 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-}  // namespace debug
+}  // namespace base

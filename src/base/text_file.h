@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace newsfile {
+namespace base {
 
 struct TextFile {
   int Fd = -1;
@@ -21,9 +21,6 @@ struct TextFile {
 
 // The longest piece, counting its line feed: what a 256-character buffer holds.
 inline constexpr std::size_t kPieceLength = 255;
-
-// True when something of that name exists.
-bool PathExists(const std::string& path);
 
 // Opens `path` for reading. Fails for a name that cannot be opened and for a
 // directory.
@@ -40,4 +37,4 @@ inline std::string_view UpToNul(std::string_view text) {
   return text.substr(0, text.find('\0'));
 }
 
-}  // namespace newsfile
+}  // namespace base

@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <string>
 
-namespace debug {
+namespace base {
 
 std::string VFormat(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace debug
+}  // namespace base

@@ -1,7 +1,7 @@
 // One pass over the file through a fixed buffer: each piece is located with
 // memchr and handed out as a view into the buffer, so reading a line costs no
 // allocation.
-#include "newsfile/text_file.h"
+#include "base/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace newsfile {
+namespace base {
 
 namespace {
 
@@ -47,11 +47,6 @@ void Refill(TextFile& file) {
 }
 
 }  // namespace
-
-bool PathExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 bool OpenTextFile(const std::string& path, TextFile& file) {
   // Non-blocking only for the open itself, so that a FIFO without a writer
@@ -105,4 +100,4 @@ bool ReadPiece(TextFile& file, std::string_view& text) {
   return true;
 }
 
-}  // namespace newsfile
+}  // namespace base

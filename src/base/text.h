@@ -1,0 +1,43 @@
+// Text scanning and case conversion shared by every layer: the decimal
+// readers that stand in for the scanf conversions the file formats and
+// options were defined with, and ASCII upper-casing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// White space as isspace() sees it in the C locale.
+constexpr bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Advances `pos` past white space.
+void SkipSpace(std::string_view text, std::size_t& pos);
+
+// Reads one optional sign and the digits after it at `pos` (no white space is
+// skipped) and advances `pos` past the digits. The value wraps modulo 2^32, a
+// minus negating modulo 2^32, as "%lu" does; taking the low 16 bits gives
+// "%hu" and "%hd". False when no digit is there (`value` is then untouched).
+bool ScanDecimalWrapping(std::string_view text, std::size_t& pos, std::uint32_t& value);
+
+// The same, but the magnitude stops growing once it has reached `limit`, so
+// that any number of digits is safe and a caller can tell "too large" from a
+// value in range by comparing with its own bounds.
+bool ScanDecimalSaturating(std::string_view text, std::size_t& pos, long& value, long limit);
+
+// Upper-cases the letters a to z; every other byte stays as it is. Byte-wise
+// and locale-free on purpose: option letters, directive names and responses
+// are compared this way. (Locale case conversion, when needed, belongs here
+// beside it.)
+constexpr char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string UpperAscii(std::string text);
+// Upper-cases `text` from position `from` on, in place.
+void UpperAsciiInPlace(std::string& text, std::size_t from = 0);
+
+}  // namespace base
