@@ -65,6 +65,7 @@ bool OpenTextFile(const std::string& path, TextFile& file) {
   file.Begin = file.End = 0;
   file.NoMoreInput = false;
   file.ReadFailed = false;
+  file.PieceEndedLine = false;
   return true;
 }
 
@@ -91,12 +92,14 @@ bool ReadPiece(TextFile& file, std::string_view& text) {
     if (characters <= kPieceLength) {
       text = std::string_view(start, crlf ? length - 1 : length);
       file.Begin += length + 1;
+      file.PieceEndedLine = true;
       return true;
     }
   }
   std::size_t length = available < kPieceLength ? available : kPieceLength;
   text = std::string_view(start, length);
   file.Begin += length;
+  file.PieceEndedLine = false;
   return true;
 }
 

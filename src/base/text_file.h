@@ -17,6 +17,9 @@ struct TextFile {
   std::size_t End = 0;       // one past the last byte read (or the Ctrl-Z)
   bool NoMoreInput = false;  // end of file, Ctrl-Z or a read error seen
   bool ReadFailed = false;   // a read error ended the data early
+  // Whether the last piece handed out ended at a line feed; false for a piece
+  // cut at kPieceLength characters, whose line goes on in the next piece.
+  bool PieceEndedLine = false;
 };
 
 // The longest piece, counting its line feed: what a 256-character buffer holds.

@@ -23,6 +23,10 @@ void LogError(const settings::RunSettings& s, const char* format, ...) {
   va_start(args, format);
   std::string message = base::VFormat(format, args);
   va_end(args);
+  if (s.ErrorDiversion) {
+    s.ErrorDiversion(message);
+    return;
+  }
 
   platform::LocalStamp stamp = platform::Now();
   std::string record = base::Format("\n\nTime = %s, Date = %s, User ID = %s\n", stamp.Time.c_str(),

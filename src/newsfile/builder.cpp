@@ -119,6 +119,8 @@ void ResetItem(NewsItem& item, std::vector<std::string>& spareLines) {
   item.Count = 1;
   item.Prompt.reset();
   item.Response.reset();
+  item.FirstLine = 0;
+  item.LastLine = 0;
 }
 
 void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string>& spareLines) {
@@ -135,6 +137,7 @@ void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string
 // or blank group.
 bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::RunSettings& run) {
   std::vector<std::string>& slots = reader.Lines.Slots;
+  const std::vector<long>& sources = reader.Lines.SourceLines;
   TRACE(10, "In NewNewsData\n");
   if (count <= 0) {
     TRACE(10, "No real data has been read, skipping add\n");
@@ -144,7 +147,10 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
   bool anyCharacter = false;
   for (int i = 0; i < count; ++i) {
     TrimTrailingWhiteSpace(slots[static_cast<size_t>(i)]);
-    if (!slots[static_cast<size_t>(i)].empty()) anyCharacter = true;
+    if (!slots[static_cast<size_t>(i)].empty() && !anyCharacter) {
+      anyCharacter = true;
+      item.FirstLine = sources[static_cast<size_t>(i)];
+    }
   }
   if (!anyCharacter) {
     TRACE(20, "Warning: Blank news item found\n");
@@ -154,11 +160,17 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
     --count;
     TRACE(30, "Trimming blank line from end of message\n");
   }
+  item.LastLine = sources[static_cast<size_t>(count) - 1];
 
   item.Lines.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     std::string& line = slots[static_cast<size_t>(i)];
-    bool text = line.empty() || line[0] != '#' || ApplyDirective(item, line, run);
+    long source = sources[static_cast<size_t>(i)];
+    bool directive = !line.empty() && line[0] == '#';
+    reader.BuildingLine = source;
+    bool text = !directive || ApplyDirective(item, line, run);
+    reader.BuildingLine = 0;
+    if (directive && text && reader.TextDirectiveSeen) reader.TextDirectiveSeen(source);
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
     }

@@ -16,6 +16,10 @@ struct NewsItem {
   std::optional<std::string> Prompt;    // none: the run's PromptLine applies
   std::optional<std::string> Response;  // none: the run's PromptResponse applies
   std::vector<std::string> Lines;       // the text lines, one per shown row
+  // Where the item stands in its file: the first and the last line of its
+  // group that hold a character (0 when the lines were not read from a file).
+  long FirstLine = 0;
+  long LastLine = 0;
 };
 
 }  // namespace newsfile

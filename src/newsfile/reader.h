@@ -19,6 +19,9 @@ namespace newsfile {
 // grown in steps of 10 and never reduced.
 struct NewsLineBuffer {
   std::vector<std::string> Slots;
+  // Per slot: the line of the file it was read from, counted from 1 as an
+  // editor counts them (the pieces of a long line share one number).
+  std::vector<long> SourceLines;
   int Capacity = 0;
 };
 
@@ -31,6 +34,12 @@ struct NewsReader {
   NewsLineBuffer Lines;
   NewsItem Spare;
   std::vector<std::string> SpareLines;
+  // For a checker of news data files (avistor sets neither): the file line
+  // that the builder is applying while it reports a refused directive, 0
+  // outside the building; and a call for each line that begins with '#' but
+  // names no directive, and so is taken as text.
+  long BuildingLine = 0;
+  std::function<void(long line)> TextDirectiveSeen;
 };
 
 // Receives each finished item; returns true when it took the item over
@@ -42,8 +51,8 @@ using ItemSink = std::function<bool(NewsItem&)>;
 void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::RunSettings& run,
                   const ItemSink& sink);
 
-// Stores `line` in slot `count` (growing the buffer first when needed), empties
-// the slot after it and raises `count`.
-void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line);
+// Stores `line`, read from file line `sourceLine`, in slot `count` (growing the
+// buffer first when needed), empties the slot after it and raises `count`.
+void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line, long sourceLine = 0);
 
 }  // namespace newsfile

@@ -3,6 +3,7 @@
 // reference to every module afterwards.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace settings {
@@ -26,6 +27,10 @@ struct RunSettings {
   // 0 real mode (DOS), 1 protected mode; always 1 on Linux.
   unsigned char MachineMode = 0;
   std::string BlankLine;
+  // When set, every error report is handed here, formatted, instead of going
+  // to the error log or the screen: a tool that reads news data files and user
+  // data files for the administrator logs nothing and never waits for a key.
+  std::function<void(const std::string& message)> ErrorDiversion;
 };
 
 }  // namespace settings
