@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "admin/text_width.h"
+#include "admin_test_support.h"
 
 namespace {
 
@@ -15,12 +15,7 @@ using admin::FormatTable;
 using admin::TableColumn;
 using admin::TableRow;
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using admin_testing::SplitLines;
 
 TEST(Table, NaturalWidthsWhenTheyFit) {
   std::vector<TableColumn> columns = {{"WHERE", 1, false}, {"ID", 1, true}, {"TEXT", 1, false}};
