@@ -49,6 +49,7 @@ bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
   for (;;) {
     BlankRow(run);
     platform::Print("%s", prompt.c_str());
+    platform::TheConsole().AwaitingResponse(responses, table);
     std::optional<std::string> line = GetResponseLine(kMaxResponseLength);
     if (!line) return false;
     std::string typed = base::UpperAscii(std::move(*line));
