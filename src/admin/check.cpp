@@ -12,6 +12,7 @@
 #include "admin/diagnostics.h"
 #include "admin/file_contents.h"
 #include "admin/news_items.h"
+#include "admin/responses.h"
 #include "admin/table.h"
 #include "base/format.h"
 #include "present/acknowledgement.h"
@@ -20,14 +21,6 @@
 namespace admin {
 
 namespace {
-
-// The line input takes the printable ASCII characters only.
-bool CanBeTyped(const std::string& response) {
-  for (char c : response) {
-    if (c < 32 || c > 126) return false;
-  }
-  return true;
-}
 
 const std::string& ResponsesOf(const newsfile::NewsItem& item, const settings::RunSettings& run) {
   return item.Response ? *item.Response : run.PromptResponse;
@@ -43,11 +36,8 @@ void CheckItems(const NewsItems& news, const settings::RunSettings& run, Diagnos
       out.Warning(entry.FileIndex, file, line, "item has no text line and is never shown");
     }
     if (item.AckRequired == 1) {
-      bool typeable = false;
-      for (const std::string& r : present::BuildResponseTable(ResponsesOf(item, run), "")) {
-        if (!r.empty() && CanBeTyped(r)) typeable = true;
-      }
-      if (!typeable) {
+      // The universal response is a setting of the login script, not of the item.
+      if (!HasTypeableResponse(present::BuildResponseTable(ResponsesOf(item, run), ""))) {
         out.Warning(entry.FileIndex, file, line,
                     "#ACK item has no response that can be typed (responses '%s')",
                     ResponsesOf(item, run).c_str());

@@ -6,6 +6,7 @@
 
 #include "admin/check.h"
 #include "admin/command_line.h"
+#include "admin/preview.h"
 
 namespace admin {
 
@@ -35,6 +36,7 @@ int Main(int argc, char** argv) {
     case Subcommand::kCheck:
       return RunCheck(options);
     case Subcommand::kPreview:
+      return RunPreview(options);
     case Subcommand::kReport:
     case Subcommand::kNone:
       break;

@@ -1,0 +1,25 @@
+// Which acknowledgement responses a user can type: the line input takes the
+// printable ASCII characters only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace admin {
+
+bool CanBeTyped(const std::string& response);
+
+// True when `accepted` (a response table) holds a response that is not empty
+// and can be typed.
+bool HasTypeableResponse(const std::vector<std::string>& accepted);
+
+// The response a user would type at a dialogue: the first of `listed`
+// (comma-separated, as written) that is accepted, not empty and can be typed;
+// else any such response of the table (the universal response); else the
+// empty response (Enter alone) when it is accepted; else none, and the
+// dialogue cannot be answered.
+std::optional<std::string> ResponseToType(const std::string& listed,
+                                          const std::vector<std::string>& accepted);
+
+}  // namespace admin
