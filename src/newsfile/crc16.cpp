@@ -2,9 +2,13 @@
 // first use and seven tables derived from it that take long runs eight bytes
 // at a time (slicing-by-8): still one look-up per byte, but the eight of a
 // step do not wait for each other, and the result is the same bit for bit.
+// Where the processor has carry-less multiplication, the folding in
+// crc16_fold.cpp takes over for all but the shortest inputs.
 #include "newsfile/crc16.h"
 
 #include <array>
+
+#include "newsfile/crc16_paths.h"
 
 namespace newsfile {
 
@@ -46,9 +50,8 @@ const Tables& TheTables() {
 
 }  // namespace
 
-std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t& crc) {
+std::uint16_t Crc16ByTables(const unsigned char* p, std::size_t length, std::uint16_t crc) {
   const Tables& t = TheTables();
-  const unsigned char* p = static_cast<const unsigned char*>(data);
   std::uint32_t value = crc;
   while (length >= 8) {
     // The register meets the first two bytes; the other six enter directly.
@@ -61,7 +64,12 @@ std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t&
   for (; length > 0; --length, ++p) {
     value = (value << 8) ^ t.Byte[0][((value >> 8) ^ *p) & 0xFF];
   }
-  crc = static_cast<std::uint16_t>(value);
+  return static_cast<std::uint16_t>(value);
+}
+
+std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t& crc) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  crc = Crc16FoldingAvailable() ? Crc16ByFolding(p, length, crc) : Crc16ByTables(p, length, crc);
   return crc;
 }
 

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "identity/composite_id.h"
+#include "newsfile/crc16_paths.h"
 
 namespace {
 
@@ -75,6 +78,60 @@ TEST(Crc16, AgreesWithTheBitwiseDefinitionForAnyLengthAndSplit) {
     EXPECT_EQ(whole, BitwiseCrc(bytes)) << length;
     size_t cut = length == 0 ? 0 : next() % static_cast<unsigned>(length);
     EXPECT_EQ(CrcOf({bytes.substr(0, cut), bytes.substr(cut)}), whole) << length << "/" << cut;
+  }
+}
+
+// The folding path against the tables: every length up to well past the
+// four-block loop, every alignment, random data and random starting
+// registers, about 1.5 million inputs from a fixed seed.
+TEST(Crc16Paths, FoldingAgreesWithTheTables) {
+  if (!newsfile::Crc16FoldingAvailable()) GTEST_SKIP() << "no PCLMULQDQ on this processor";
+  std::mt19937_64 random(20240601);
+  std::vector<unsigned char> buffer(700 + 16);
+  for (std::size_t length = 0; length <= 640; ++length) {
+    for (int round = 0; round < 2400; ++round) {
+      std::size_t offset = random() % 16;
+      for (std::size_t i = 0; i < length; i += 8) {
+        std::uint64_t bits = random();
+        std::memcpy(&buffer[offset + i], &bits, std::min<std::size_t>(8, length - i));
+      }
+      auto start = static_cast<std::uint16_t>(random());
+      const unsigned char* data = buffer.data() + offset;
+      std::uint16_t tables = newsfile::Crc16ByTables(data, length, start);
+      std::uint16_t folded = newsfile::Crc16ByFolding(data, length, start);
+      ASSERT_EQ(folded, tables) << "length " << length << ", offset " << offset << ", start "
+                                << start;
+    }
+  }
+}
+
+// Both paths and the public update against the bit-by-bit definition, on
+// published check values and on inputs long enough to take every branch of
+// the folding (one block, the single-block loop, the four-block loop).
+TEST(Crc16Paths, EachPathGivesTheCheckValues) {
+  std::string ramp;
+  for (int i = 0; i < 1000; ++i) ramp += static_cast<char>(i * 7 + (i >> 8));
+  struct Case {
+    std::string bytes;
+    std::uint16_t want;
+  } cases[] = {
+      {"123456789", 0x29B1},
+      {"The quick brown fox jumps over the lazy dog", 0x8FDD},
+      {std::string(16, '\0'), BitwiseCrc(std::string(16, '\0'))},
+      {std::string(256, '\xFF'), BitwiseCrc(std::string(256, '\xFF'))},
+      {ramp, BitwiseCrc(ramp)},
+      {ramp.substr(3, 127), BitwiseCrc(ramp.substr(3, 127))},
+      {ramp.substr(5, 191), BitwiseCrc(ramp.substr(5, 191))},
+  };
+  for (const Case& c : cases) {
+    const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(newsfile::Crc16ByTables(data, c.bytes.size(), 0xFFFF), c.want) << c.bytes.size();
+    if (newsfile::Crc16FoldingAvailable()) {
+      EXPECT_EQ(newsfile::Crc16ByFolding(data, c.bytes.size(), 0xFFFF), c.want) << c.bytes.size();
+    }
+    std::uint16_t crc = 0xFFFF;
+    EXPECT_EQ(Crc16Update(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), crc), c.want)
+        << c.bytes.size();
   }
 }
 
