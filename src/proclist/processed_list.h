@@ -56,6 +56,14 @@ struct Record {
 inline constexpr std::uint32_t kOptOutCid = 0;
 inline constexpr std::uint32_t kStopNewsCid = 0xFFFFFFFFu;
 
+// True when the record's first entry says that the user gets no news.
+bool OptedOut(const Record& record);
+
+// The entry that the due decision would find for `cid` (the first one that
+// holds it), or null; changes nothing, for readers of a record that decide
+// nothing.
+const ProcessedEntry* FindEntry(const Record& record, std::uint32_t cid);
+
 // Decides whether the item with `key`, to be shown `count` times in all, is
 // due and records the showing: -1 when it is not due, else 0 or the index of
 // its entry.
