@@ -74,10 +74,6 @@ std::string SummaryTable(const NewsItems& news, const settings::RunSettings& run
   return FormatTable(columns, rows, kScreenColumns);
 }
 
-std::string Counted(std::size_t n, const char* one, const char* many) {
-  return base::Format("%zu %s", n, n == 1 ? one : many);
-}
-
 }  // namespace
 
 int RunCheck(const AdminOptions& options) {

@@ -7,6 +7,7 @@
 #include "admin/check.h"
 #include "admin/command_line.h"
 #include "admin/preview.h"
+#include "admin/report.h"
 
 namespace admin {
 
@@ -38,11 +39,11 @@ int Main(int argc, char** argv) {
     case Subcommand::kPreview:
       return RunPreview(options);
     case Subcommand::kReport:
+      return RunReport(options);
     case Subcommand::kNone:
       break;
   }
-  std::fputs("avistor-admin: this subcommand is not built yet\n", stderr);
-  return 1;
+  return kExitUsage;
 }
 
 }  // namespace admin

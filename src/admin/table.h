@@ -25,6 +25,9 @@ using TableRow = std::vector<std::string>;
 std::string FormatTable(const std::vector<TableColumn>& columns, const std::vector<TableRow>& rows,
                         int width);
 
+// "1 item", "2 items": a count with the word that fits it.
+std::string Counted(std::size_t n, const char* one, const char* many);
+
 // One field as RFC 4180 wants it: in double quotes, with each quote doubled,
 // when it holds a comma, a quote, a CR or an LF; as it is otherwise.
 std::string CsvField(std::string_view field);
