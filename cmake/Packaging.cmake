@@ -39,7 +39,10 @@ endif()
 set(avistor_generated)
 foreach(page avistor avistor-admin)
   if(EXISTS ${PROJECT_SOURCE_DIR}/doc/${page}.1)
-    avistor_gzip(${PROJECT_SOURCE_DIR}/doc/${page}.1 ${avistor_pkg_dir}/${page}.1.gz)
+    # The page's header names the version as @PROJECT_VERSION@; the copy in the
+    # build directory (build/man/) carries the project's version.
+    configure_file(${PROJECT_SOURCE_DIR}/doc/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
+    avistor_gzip(${PROJECT_BINARY_DIR}/man/${page}.1 ${avistor_pkg_dir}/${page}.1.gz)
     list(APPEND avistor_generated ${avistor_pkg_dir}/${page}.1.gz)
     install(FILES ${avistor_pkg_dir}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
