@@ -11,6 +11,7 @@
 #include <string>
 
 #include "admin/news_items.h"
+#include "admin/record_access.h"
 #include "admin/transcript_console.h"
 #include "base/file_io.h"
 #include "driver/command_line.h"
@@ -71,6 +72,11 @@ int RunPreview(const AdminOptions& options) {
   driver::NewsRun news(s);
   reader = &news.Reader;
   if (!options.UsersDir.empty()) {
+    std::string reason;
+    if (!RecordMayBeRead(s.UserDataFileName, reason)) {
+      std::fprintf(stderr, "avistor-admin: %s: %s\n", s.UserDataFileName.c_str(), reason.c_str());
+      return 1;
+    }
     reading = s.UserDataFileName;
     proclist::GetProcessedList(news.Record, s.UserDataFileName, s);
     if (news.Record.LoadIncomplete) {

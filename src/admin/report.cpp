@@ -12,6 +12,7 @@
 
 #include "admin/news_items.h"
 #include "admin/population.h"
+#include "admin/record_access.h"
 #include "admin/table.h"
 #include "admin/text_width.h"
 #include "base/format.h"
@@ -75,6 +76,12 @@ bool LoadUser(const settings::RunSettings& base, const std::string& usersDir,
   startup.UserDataDirectory = usersDir;
   driver::FormFileNames(s, startup);
 
+  std::string reason;
+  if (!RecordMayBeRead(s.UserDataFileName, reason)) {
+    std::fprintf(stderr, "avistor-admin: %s: '%s': %s; the user is left out\n", name.c_str(),
+                 s.UserDataFileName.c_str(), reason.c_str());
+    return false;
+  }
   proclist::Record record;
   proclist::GetProcessedList(record, s.UserDataFileName, s);
   if (problem) failed = true;

@@ -1,8 +1,8 @@
 // The usage text and the man page of avistor-admin name every option and
-// subcommand, and the man page formats without a warning.
+// subcommand (that the page formats without a warning is tested with the
+// other man pages, in tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "admin/command_line.h"
@@ -44,18 +44,6 @@ TEST(AdminDocumentation, HelpAndManPageNameEveryOption) {
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
     start = end + 1;
   }
-}
-
-TEST(AdminDocumentation, ManPageFormatsWithoutWarnings) {
-  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "no groff";
-  std::string command = "groff -man -Tutf8 -ww -z " + kManPage + " 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0);
-  EXPECT_EQ(output, "");
 }
 
 }  // namespace

@@ -222,6 +222,14 @@ TEST_F(PreviewTest, NothingDueAndProblemsAvistorWouldLog) {
             "avistor-admin: erin cannot acknowledge an item: none of its responses can be typed, "
             "and the login stops there\n");
 
+  // A record that is a link is not read: only regular files, no link followed.
+  ASSERT_EQ(::symlink("dave.nws", Path("users/frank.nws").c_str()), 0);
+  RunResult link = Preview({"-u", "frank", "-d", "users", "news.txt"});
+  EXPECT_EQ(link.ExitCode, 1);
+  EXPECT_EQ(link.Out, "");
+  EXPECT_EQ(link.Err,
+            "avistor-admin: users/frank.nws: not a regular file (a link is not followed)\n");
+
   RunResult noDir = Preview({"-u", "erin", "-d", "absent", "news.txt"});
   EXPECT_EQ(noDir.ExitCode, 1);
   EXPECT_EQ(noDir.Err, "avistor-admin: absent: not a directory\n");

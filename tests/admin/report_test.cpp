@@ -188,17 +188,21 @@ TEST_F(ReportTest, RecordsAreOnlyReadAndBadOnesAreReportedAndLeftOut) {
   EXPECT_EQ(owners.Err, "avistor-admin: users/link.nws: a symbolic link, not followed\n");
   EXPECT_NE(owners.Out.find("4 users"), std::string::npos);
 
-  ASSERT_EQ(::mkdir(Path("users/" + names_[3] + ".nws").c_str(), 0755), 0);
+  // u4's record is a link to u1's: it is not followed, and u4 is left out.
+  ASSERT_EQ(::symlink((names_[0] + ".nws").c_str(), Path("users/" + names_[3] + ".nws").c_str()),
+            0);
   testing_support::WriteFile(Path("names"), names_[0] + "\n" + names_[3] + "\n");
   RunResult list = Report({"--user-list=names"});
   EXPECT_EQ(list.ExitCode, 1);
-  EXPECT_NE(list.Err.find(names_[3] + ": "), std::string::npos) << list.Err;
+  EXPECT_EQ(list.Err, "avistor-admin: " + names_[3] + ": 'users/" + names_[3] +
+                          ".nws': not a regular file (a link is not followed); the user is left "
+                          "out\n");
   EXPECT_NE(list.Out.find("1 user (list names): 0 without a record, 0 opted out, 1 left out\n"),
             std::string::npos)
       << list.Out;
 
   // Nothing was written: the same entries, the same bytes and time stamp.
-  ::rmdir(Path("users/" + names_[3] + ".nws").c_str());
+  ::unlink(Path("users/" + names_[3] + ".nws").c_str());
   EXPECT_EQ(testing_support::DirectoryNames(Path("users")), entries);
   struct stat after;
   ASSERT_EQ(::stat(Path("users/" + names_[0] + ".nws").c_str(), &after), 0);
