@@ -21,6 +21,7 @@
 #include "driver/news_run.h"
 #include "identity/composite_id.h"
 #include "newsfile/crc16.h"
+#include "platform/clock.h"
 #include "proclist/processed_list.h"
 #include "proclist/user_data_file.h"
 #include "settings/run_settings.h"
@@ -83,7 +84,7 @@ const DataSet& Data(int items) {
 // The run sequence without the presentation; returns the number of due items.
 size_t RunInProcess(const DataSet& d) {
   Settings.UserId = d.UserId;
-  driver::NewsRun news(Settings);
+  driver::NewsRun news(Settings, platform::Today());
   proclist::GetProcessedList(news.Record, d.UserFile, Settings);
   driver::ReadNewsFile(news, WorkDir + "/" + d.NewsFile);
   size_t due = news.Items.Items.size();
@@ -142,7 +143,7 @@ void BM_LoadUserFile(benchmark::State& state) {
 void BM_ReadNewsFile(benchmark::State& state) {
   const DataSet& d = Data(static_cast<int>(state.range(0)));
   Settings.UserId = d.UserId;
-  driver::NewsRun news(Settings);
+  driver::NewsRun news(Settings, platform::Today());
   proclist::GetProcessedList(news.Record, d.UserFile, Settings);
   for (auto _ : state) driver::ReadNewsFile(news, WorkDir + "/" + d.NewsFile);
   if (!news.Items.Items.empty()) state.SkipWithError("an item was due");

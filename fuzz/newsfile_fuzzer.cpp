@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 && data[1] == 'B') run.AcknowledgeRequired = 0;
   const std::string path = fuzz_support::ScratchDir() + "/news.txt";
   fuzz_support::WriteBytes(path, data, size);
-  driver::NewsRun news(run);
+  // A fixed date, so that an input decides the same on every day.
+  driver::NewsRun news(run, base::CalendarDate{2027, 3, 5});
   driver::ReadNewsFile(news, path);
   // Every item that was kept must hold text, as the list promises.
   for (const newsfile::NewsItem& item : news.Items.Items) {

@@ -91,15 +91,6 @@ constexpr SubcommandName kSubcommands[] = {
     {"report", Subcommand::kReport, kReport},
 };
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -127,18 +118,6 @@ bool AddAvistorText(AdminOptions& options, char letter, const char* name, const 
 }
 
 }  // namespace
-
-bool ParseCalendarDate(const std::string& text, CalendarDate& date) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  std::string year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
-  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return false;
-  CalendarDate d{std::stoi(year), std::stoi(month), std::stoi(day)};
-  if (d.Month < 1 || d.Month > 12 || d.Day < 1 || d.Day > DaysInMonth(d.Year, d.Month)) {
-    return false;
-  }
-  date = d;
-  return true;
-}
 
 ParseResult ParseCommandLine(int argc, char** argv) {
   ParseResult result;
@@ -218,10 +197,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         options.Strict = true;
         break;
       case kOptDate:
-        if (!ParseCalendarDate(optarg, options.Date)) {
+        options.Date = base::ParseIsoDate(optarg);
+        if (!options.Date) {
           return Fail(base::Format("invalid date '%s' (expected YYYY-MM-DD)", optarg));
         }
-        options.HasDate = true;
         break;
       case kOptUser:
         options.User = optarg;

@@ -3,19 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/calendar_date.h"
 
 namespace admin {
 
 enum class Subcommand { kNone, kCheck, kPreview, kReport };
-
-// A day of the calendar, as given by --date YYYY-MM-DD.
-struct CalendarDate {
-  int Year = 0;
-  int Month = 0;
-  int Day = 0;
-};
 
 struct AdminOptions {
   Subcommand Command = Subcommand::kNone;
@@ -24,8 +20,8 @@ struct AdminOptions {
 
   bool Quiet = false;   // check: the problems only, no summary
   bool Strict = false;  // check: warnings count as errors
-  bool HasDate = false;
-  CalendarDate Date;  // check, preview, report: the day to judge by, instead of today
+  // check, preview, report: the day to judge by instead of today.
+  std::optional<base::CalendarDate> Date;
 
   std::string User;      // preview: whose next login
   std::string UsersDir;  // preview, report: the directory of the user data files
@@ -50,9 +46,6 @@ struct ParseResult {
 
 // Reads argv. A usage error is reported back, not printed.
 ParseResult ParseCommandLine(int argc, char** argv);
-
-// Strict YYYY-MM-DD of a day that exists.
-bool ParseCalendarDate(const std::string& text, CalendarDate& date);
 
 // The long name of every option, for the checks that the help and the man
 // page name them all.

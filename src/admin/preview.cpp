@@ -16,6 +16,7 @@
 #include "base/file_io.h"
 #include "driver/command_line.h"
 #include "driver/news_run.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "present/presentation.h"
@@ -69,7 +70,7 @@ int RunPreview(const AdminOptions& options) {
   startup.UserDataDirectory = options.UsersDir;
   driver::FormFileNames(s, startup);
 
-  driver::NewsRun news(s);
+  driver::NewsRun news(s, options.Date ? *options.Date : platform::Today());
   reader = &news.Reader;
   if (!options.UsersDir.empty()) {
     std::string reason;
@@ -93,6 +94,7 @@ int RunPreview(const AdminOptions& options) {
     driver::ReadNewsFile(news, file);
   }
   reading.clear();
+  driver::PlaceTitle(news);
 
   if (news.Items.Items.empty()) {
     std::fprintf(stderr, "avistor-admin: nothing is due for %s\n", options.User.c_str());

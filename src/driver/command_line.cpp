@@ -138,6 +138,7 @@ bool SettleUserId(settings::RunSettings& s) {
     }
     s.UserId = value;
   }
+  s.FullUserId = s.UserId;
   if (s.UserId.size() > s.MaxUserIdLength) {
     TRACE(10, "Warning: Truncated user ID '%s' to %hu characters\n", s.UserId.c_str(),
           s.MaxUserIdLength);

@@ -16,6 +16,7 @@
 #include "driver/command_line.h"
 #include "driver/news_run.h"
 #include "help/help.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "present/presentation.h"
 #include "proclist/user_data_file.h"
@@ -77,11 +78,13 @@ int ExitCodeOf(Outcome outcome) {
 
 // The run after start-up; `s` is complete and const once the file names are
 // formed.
-Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup) {
+Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup,
+                 const base::CalendarDate& today) {
   TraceStartup(s);
-  NewsRun news(s);
+  NewsRun news(s, today);
   if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s)) return Outcome::kFatal;
   for (const std::string& name : startup.NewsFileNames) ReadNewsFile(news, name);
+  PlaceTitle(news);
   if (!present::PresentNewsData(news.Items.Items, s)) {
     debug::LogError(s, "Error: Keyboard input ended before an accepted response was typed\n");
     return Outcome::kFatal;
@@ -93,7 +96,7 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup) {
   return Outcome::kDone;
 }
 
-Outcome RunSequence(int argc, char** argv) {
+Outcome RunSequence(int argc, char** argv, const base::CalendarDate& today) {
   settings::RunSettings s;
 
   // The caller's DEBUG has no effect: only a DEBUG argument sets the level.
@@ -125,13 +128,17 @@ Outcome RunSequence(int argc, char** argv) {
   PublishBreakGuardTexts(s);
   if (!SettleUserId(s)) return Outcome::kFatal;
   FormFileNames(s, line.Startup);
-  return RunBatch(s, line.Startup);
+  return RunBatch(s, line.Startup, today);
 }
 
 }  // namespace
 
 void Run(int argc, char** argv) {
-  platform::Exit(ExitCodeOf(RunSequence(argc, argv)));
+  Run(argc, argv, platform::Today());
+}
+
+void Run(int argc, char** argv, const base::CalendarDate& today) {
+  platform::Exit(ExitCodeOf(RunSequence(argc, argv, today)));
 }
 
 }  // namespace driver

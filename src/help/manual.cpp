@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "help/help.h"
@@ -27,11 +28,12 @@ constexpr std::string_view kDirectiveDash = "-    ";
 constexpr std::string_view kDirectiveIndent = "               ";  // 15 blanks
 constexpr std::string_view kNoteIndent = "        ";              // 8 blanks
 
-// Writes `text` word-wrapped: the first line begins with `first`, the later
-// ones with `rest`. Runs of blanks inside a line are kept (two blanks end a
+// `text` word-wrapped: the first line begins with `first`, the later ones
+// with `rest`. Runs of blanks inside a line are kept (two blanks end a
 // sentence); the blanks at a line break are dropped.
-void WriteWrapped(std::FILE* stream, std::string_view first, std::string_view rest,
-                  std::string_view text) {
+std::vector<std::string> Wrapped(std::string_view first, std::string_view rest,
+                                 std::string_view text) {
+  std::vector<std::string> lines;
   std::string line(first);
   bool lineHasWord = false;
   size_t pos = 0;
@@ -45,7 +47,7 @@ void WriteWrapped(std::FILE* stream, std::string_view first, std::string_view re
     if (!lineHasWord) {
       line.append(word);
     } else if (line.size() + gap + word.size() > kLineWidth) {
-      std::fprintf(stream, "%s\n", line.c_str());
+      lines.push_back(line);
       line.assign(rest);
       line.append(word);
     } else {
@@ -55,7 +57,17 @@ void WriteWrapped(std::FILE* stream, std::string_view first, std::string_view re
     lineHasWord = true;
     pos = wordEnd;
   }
-  std::fprintf(stream, "%s\n", line.c_str());
+  lines.push_back(line);
+  return lines;
+}
+
+void WriteLines(std::FILE* stream, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stream, "%s\n", line.c_str());
+}
+
+void WriteWrapped(std::FILE* stream, std::string_view first, std::string_view rest,
+                  std::string_view text) {
+  WriteLines(stream, Wrapped(first, rest, text));
 }
 
 void WriteParagraph(std::FILE* stream, std::string_view text) {
@@ -68,6 +80,22 @@ void WriteDirective(std::FILE* stream, const char* name, std::string_view descri
   std::string lead = base::Format("%-*s", kDirectiveColumn, name);
   lead.append(kDirectiveDash);
   WriteWrapped(stream, lead, kDirectiveIndent, description);
+}
+
+// A directive entry that ends with an example, which is kept whole: after
+// the description's last sentence when it fits there, else on a line of its own.
+void WriteDirective(std::FILE* stream, const char* name, std::string_view description,
+                    std::string_view example) {
+  std::string lead = base::Format("%-*s", kDirectiveColumn, name);
+  lead.append(kDirectiveDash);
+  std::vector<std::string> lines = Wrapped(lead, kDirectiveIndent, description);
+  const std::string shown = "Example: " + std::string(example);
+  if (lines.back().size() + 2 + shown.size() <= kLineWidth) {
+    lines.back().append("  ").append(shown);
+  } else {
+    lines.push_back(std::string(kDirectiveIndent) + shown);
+  }
+  WriteLines(stream, lines);
 }
 
 void WriteHeading(std::FILE* stream, const char* heading) {
@@ -234,27 +262,35 @@ void PageCommandLine(std::FILE* stream, const settings::RunSettings& run) {
   PrintHelpPart(stream, kUsagePart, run);
 }
 
+// The directives that began as the manual's list of possible enhancements,
+// under the page's old headings, each with its syntax and an example.
 void PageEnhancements(std::FILE* stream, const settings::RunSettings& /*run*/) {
   WriteHeading(stream, "POSSIBLE ENHANCEMENTS:");
-  WriteParagraph(stream,
-                 "Some of the following options might appear in future versions of "
-                 "AVISTOR.");
-  WriteHeading(stream, "FILE COMMANDS:");
+  std::fputs("FILE COMMANDS:\n\n", stream);
   WriteDirective(stream, "#EXPIRES",
-                 "Followed by a date; the message is not shown after this date.");
+                 "Followed by a date, month/day/year or YYYY-MM-DD; the message is no "
+                 "longer shown after that date.",
+                 "#EXPIRES 2027-06-30");
   std::fputs("\n", stream);
   WriteDirective(stream, "#RECUR",
-                 "Shows the message on a recurring schedule: every weekday, a given week "
-                 "of the month and the like, for example a staff meeting message on the "
-                 "last Friday of the month.");
+                 "Followed by the days on which the message is shown, each day as a "
+                 "new message: FRI, MON,WED,FRI, LAST FRI, 2ND TUE (1ST to 4TH), "
+                 "DAY 15, DAY LAST.",
+                 "#RECUR LAST FRI");
   std::fputs("\n", stream);
-  WriteDirective(stream, "#EXCLUDE", "Excludes the users or groups that follow.");
+  WriteDirective(stream, "#EXCLUDE",
+                 "Followed by users and @groups: the message is not shown to them, "
+                 "even if they are included.",
+                 "#EXCLUDE guest, @students");
   std::fputs("\n", stream);
-  WriteDirective(stream, "#INCLUDE", "Includes only the users or groups that follow.");
+  WriteDirective(stream, "#INCLUDE",
+                 "Followed by users and @groups: the message is shown only to them.",
+                 "#INCLUDE alice, bob, @staff");
   std::fputs("\n", stream);
   WriteDirective(stream, "#TITLE",
-                 "Makes the block of text that follows a title for the first page; it is "
-                 "shown only when there is other news to show.");
+                 "Makes the message the title at the top of the first page, shown only "
+                 "when there is other news.",
+                 "#TITLE");
   std::fputs("\n", stream);
 }
 

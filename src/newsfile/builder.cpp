@@ -10,6 +10,7 @@
 #include "debug/trace.h"
 #include "newsfile/crc16.h"
 #include "newsfile/directive.h"
+#include "newsfile/expiry_date.h"
 #include "newsfile/reader.h"
 #include "settings/run_settings.h"
 
@@ -40,40 +41,36 @@ bool ReadShortArgument(std::string_view argument, short& out) {
   return true;
 }
 
-// The "%d/%d/%d" form of an #EXPIRES date.
-bool IsDate(std::string_view argument) {
-  size_t pos = 0;
-  long part = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) {
-      if (pos >= argument.size() || argument[pos] != '/') return false;
-      ++pos;
-    }
-    if (!ReadDecimal(argument, pos, part)) return false;
-  }
-  return true;
-}
-
 // The text after a #PROMPT or #RESPONSE name, less the separator in front of it.
 std::string AfterSeparator(std::string_view argument) {
   return argument.empty() ? std::string() : std::string(argument.substr(1));
 }
 
-// Applies one directive line; returns true when the line is text.
-bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run) {
+// A directive line whose argument is bad: "Error: #<NAME> line '<line>' has
+// invalid format" in the error log, with the whole line.
+void ReportInvalidLine(const settings::RunSettings& run, short id, const std::string& line) {
+  debug::LogError(run, "Error: %s line '%s' has invalid format\n", DirectiveTable[id].Name,
+                  line.c_str());
+}
+
+// Applies one directive line and notes its number in `seen`; returns true
+// when the line is text.
+bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run,
+                    unsigned& seen) {
   short id = FindDirective(line);
+  seen |= 1u << id;
   size_t nameLength = DirectiveTable[id].NameLength;
   switch (id) {
     case kDirectiveText:
       return true;
     case kDirectiveId:
       if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.ID)) {
-        debug::LogError(run, "Error: #ID line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveCount:
       if (!ReadShortArgument(std::string_view(line).substr(nameLength), item.Count)) {
-        debug::LogError(run, "Error: #COUNT line '%s' has invalid format\n", line.c_str());
+        ReportInvalidLine(run, id, line);
       }
       return false;
     case kDirectiveNoCrc:
@@ -91,9 +88,31 @@ bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettin
       return false;
     }
     case kDirectiveExpires:
-      if (!IsDate(std::string_view(line).substr(nameLength))) {
-        debug::LogError(run, "Error: #EXPIRES line '%s' has invalid format\n", line.c_str());
+      if (auto date = ParseExpiryDate(std::string_view(line).substr(nameLength))) {
+        item.Expires = date;
+      } else {
+        ReportInvalidLine(run, id, line);
       }
+      return false;
+    case kDirectiveInclude:
+      if (!AddNames(item.For.Included, std::string_view(line).substr(nameLength))) {
+        ReportInvalidLine(run, id, line);
+      }
+      return false;
+    case kDirectiveExclude:
+      if (!AddNames(item.For.Excluded, std::string_view(line).substr(nameLength))) {
+        ReportInvalidLine(run, id, line);
+      }
+      return false;
+    case kDirectiveRecur:
+      if (auto rule = ParseRecurrence(std::string_view(line).substr(nameLength))) {
+        item.Recur = rule;
+      } else {
+        ReportInvalidLine(run, id, line);
+      }
+      return false;
+    case kDirectiveTitle:
+      item.Title = true;  // the argument has no use
       return false;
     case kDirectivePrompt:
       item.Prompt = AfterSeparator(std::string_view(line).substr(nameLength));
@@ -121,6 +140,25 @@ void ResetItem(NewsItem& item, std::vector<std::string>& spareLines) {
   item.Response.reset();
   item.FirstLine = 0;
   item.LastLine = 0;
+  item.Expires.reset();
+  item.Recur.reset();
+  item.For.Included.Users.clear();
+  item.For.Included.Groups.clear();
+  item.For.Excluded.Users.clear();
+  item.For.Excluded.Groups.clear();
+  item.Title = false;
+}
+
+// A title is shown, never recorded, counted or acknowledged: the directives
+// that would make it so are dropped, each with a trace line.
+void MakeTitle(NewsItem& item, unsigned seen) {
+  for (short id : {kDirectiveCount, kDirectiveAck, kDirectivePrompt, kDirectiveResponse}) {
+    if (seen & (1u << id)) TRACE(20, "Ignoring the %s line of a title\n", DirectiveTable[id].Name);
+  }
+  item.Count = 1;
+  item.AckRequired = 0;
+  item.Prompt.reset();
+  item.Response.reset();
 }
 
 void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string>& spareLines) {
@@ -163,12 +201,13 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
   item.LastLine = sources[static_cast<size_t>(count) - 1];
 
   item.Lines.reserve(static_cast<size_t>(count));
+  unsigned seen = 0;  // bit n: a line of directive n
   for (int i = 0; i < count; ++i) {
     std::string& line = slots[static_cast<size_t>(i)];
     long source = sources[static_cast<size_t>(i)];
     bool directive = !line.empty() && line[0] == '#';
     reader.BuildingLine = source;
-    bool text = !directive || ApplyDirective(item, line, run);
+    bool text = !directive || ApplyDirective(item, line, run, seen);
     reader.BuildingLine = 0;
     if (directive && text && reader.TextDirectiveSeen) reader.TextDirectiveSeen(source);
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
@@ -182,6 +221,15 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
       Crc16Update(line.data(), static_cast<std::uint32_t>(line.size()), item.CRC16);
     }
   }
+  if (item.Recur) {
+    // Each day of a recurrence is a new item: the date follows the text in
+    // the CRC, and for a #NOCRC item the CRC covers the date alone.
+    if (seen & (1u << kDirectiveNoCrc)) item.CRC16 = kCrc16Initial;
+    const std::string day = base::FormatIsoDate(reader.Today);
+    Crc16Update(day.data(), static_cast<std::uint32_t>(day.size()), item.CRC16);
+  }
+  if (item.Expires && reader.Today > *item.Expires) item.Expired = 1;
+  if (item.Title) MakeTitle(item, seen);
   return true;
 }
 

@@ -19,6 +19,13 @@ enum DirectiveId : short {
   kDirectivePrompt = 8,
   kDirectiveResponse = 9,
   kDirectiveStart = 10,
+  // Appended after the original rows, so that a line that matched an old
+  // directive still matches it first; only lines that used to be text (an
+  // unknown '#' name) can match these.
+  kDirectiveInclude = 11,
+  kDirectiveExclude = 12,
+  kDirectiveTitle = 13,
+  kDirectiveRecur = 14,
 };
 
 struct Directive {
@@ -53,6 +60,10 @@ inline constexpr Directive DirectiveTable[] = {
     detail::Row("#PROMPT", kDirectivePrompt, 1, 0),
     detail::Row("#RESPONSE", kDirectiveResponse, 1, 0),
     detail::Row("#START", kDirectiveStart, 0, 1),
+    detail::Row("#INCLUDE", kDirectiveInclude, 1, 0),
+    detail::Row("#EXCLUDE", kDirectiveExclude, 1, 0),
+    detail::Row("#TITLE", kDirectiveTitle, 1, 0),
+    detail::Row("#RECUR", kDirectiveRecur, 1, 0),
 };
 
 inline constexpr int kDirectiveRows = sizeof DirectiveTable / sizeof DirectiveTable[0];

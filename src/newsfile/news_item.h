@@ -5,17 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "base/calendar_date.h"
+#include "newsfile/audience.h"
+#include "newsfile/recurrence.h"
+
 namespace newsfile {
 
 struct NewsItem {
   short ID = 0;
   unsigned short CRC16 = 0xFFFF;  // 0xFFFF: still to be computed; 0 with #NOCRC
-  unsigned char Expired = 0;
+  unsigned char Expired = 0;      // 1: the run's date is after Expires
   short AckRequired = 0;
   short Count = 1;
   std::optional<std::string> Prompt;    // none: the run's PromptLine applies
   std::optional<std::string> Response;  // none: the run's PromptResponse applies
   std::vector<std::string> Lines;       // the text lines, one per shown row
+  // From #EXPIRES: the last day on which the item is shown.
+  std::optional<base::CalendarDate> Expires;
+  // From #RECUR: the days on which the item is due. Its CRC16 then covers the
+  // run's date after the text, so that each day gives a new composite ID.
+  std::optional<Recurrence> Recur;
+  // From #INCLUDE and #EXCLUDE: who the item is for.
+  Audience For;
+  // From #TITLE: the item is a title, never recorded, counted or acknowledged.
+  bool Title = false;
   // Where the item stands in its file: the first and the last line of its
   // group that hold a character (0 when the lines were not read from a file).
   long FirstLine = 0;

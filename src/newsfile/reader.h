@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/calendar_date.h"
 #include "base/text_file.h"
 #include "newsfile/news_item.h"
 #include "settings/run_settings.h"
@@ -30,6 +31,9 @@ struct NewsLineBuffer {
 // into and the text lines of dropped items, whose buffers are reused (most
 // items of a large file are not due).
 struct NewsReader {
+  // The run's local date, set by the run before the first file: the builder
+  // decides expiry against it and adds it to a recurring item's CRC.
+  base::CalendarDate Today;
   base::TextFile Input;
   NewsLineBuffer Lines;
   NewsItem Spare;

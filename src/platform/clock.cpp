@@ -15,4 +15,11 @@ LocalStamp Now() {
   return LocalStamp{time, date};
 }
 
+base::CalendarDate Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return base::CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 }  // namespace platform

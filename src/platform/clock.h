@@ -1,7 +1,9 @@
-// Local date and time for the error log's records.
+// Local date and time: the error log's records and the run's calendar date.
 #pragma once
 
 #include <string>
+
+#include "base/calendar_date.h"
 
 namespace platform {
 
@@ -11,5 +13,8 @@ struct LocalStamp {
 };
 
 LocalStamp Now();
+
+// The local calendar date, from the same clock as Now().
+base::CalendarDate Today();
 
 }  // namespace platform

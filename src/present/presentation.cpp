@@ -104,6 +104,7 @@ bool ShowAcknowledgedItem(const newsfile::NewsItem& item, const settings::RunSet
 
 bool SecondPass(const std::vector<newsfile::NewsItem>& items, const settings::RunSettings& run) {
   for (const newsfile::NewsItem& item : items) {
+    if (item.Title) continue;  // the title belongs to the first page alone
     platform::TheConsole().Write("\n");
     if (NeedsAcknowledgement(item) && !ShowAcknowledgedItem(item, run)) return false;
   }

@@ -17,6 +17,9 @@ struct RunSettings {
   std::string UniversalResponse = "KELPO";
   std::string UserIdVariable = "USER";
   std::string UserId;
+  // The user ID before its cut to MaxUserIdLength: the account that #INCLUDE
+  // and #EXCLUDE name.
+  std::string FullUserId;
   unsigned short MaxUserIdLength = 8;
   std::string UserDataFileName;
   std::string ErrorLogFileName;

@@ -33,10 +33,7 @@ TEST(AdminCommandLine, OptionsOfEachSubcommand) {
   EXPECT_EQ(check.Options.Command, Subcommand::kCheck);
   EXPECT_TRUE(check.Options.Quiet);
   EXPECT_TRUE(check.Options.Strict);
-  ASSERT_TRUE(check.Options.HasDate);
-  EXPECT_EQ(check.Options.Date.Year, 2027);
-  EXPECT_EQ(check.Options.Date.Month, 2);
-  EXPECT_EQ(check.Options.Date.Day, 28);
+  EXPECT_EQ(check.Options.Date, base::MakeDate(2027, 2, 28));
   EXPECT_EQ(check.Options.Files, (std::vector<std::string>{"a.txt", "b"}));
 
   ParseResult preview =

@@ -98,6 +98,9 @@ TEST(ManualOnScreen, PagesCarryTheExampleTheUsageAndTheOptionTexts) {
   std::vector<std::string> pages = ShownPages({"/I", "/EMYVAR", "/S20"}, "q", "q");
   ASSERT_EQ(pages.size(), 20u);
   EXPECT_EQ(pages[6], kExamplePage);
+  // The last page: the directives that once were possible enhancements, each
+  // with its syntax and an example.
+  EXPECT_EQ(pages[19], HelpText("manual-page-20.txt", ""));
   const std::string usage = "\n" + UsageText();
   EXPECT_EQ(pages[9].substr(pages[9].size() - usage.size()), usage);
   // The option pages are the option help, Default lines included, as the

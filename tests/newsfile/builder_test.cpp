@@ -80,7 +80,14 @@ TEST_F(BuilderTest, DirectiveArguments) {
       {{"#ACK NONE", "x"}, 0, 1, 0},
       {{"#ACKNOWLEDGE", "x"}, 0, 1, 0},
       {{"#EXPIRES 12/31/93", "x"}},
-      {{"#EXPIRES 1/ 2/ -3", "x"}},
+      {{"#EXPIRES 1/ 2/ 3", "x"}},
+      {{"#EXPIRES 1/ 2/ -3", "x"},  // there is no year before the year 1
+       0,
+       1,
+       0,
+       {},
+       {},
+       "Error: #EXPIRES line '#EXPIRES 1/ 2/ -3' has invalid format\n"},
       {{"#EXPIRES 12-31-99", "x"},
        0,
        1,
@@ -227,6 +234,206 @@ TEST_F(BuilderTest, CrcCoversTheKeptTextOnly) {
 TEST_F(BuilderTest, AckArgumentIsUpperCasedInTheSlot) {
   Build({"#ACK maybe", "x"});
   EXPECT_EQ(Reader().Lines.Slots[0], "#ACK MAYBE");
+}
+
+// The directives that say when and for whom: their fields, the expiry against
+// the run's date, later lines and bad arguments.
+TEST_F(BuilderTest, ScheduleAndAudienceDirectives) {
+  using base::CalendarDate;
+  using Names = std::vector<std::string>;
+  struct Case {
+    Lines group;
+    CalendarDate today;
+    std::optional<CalendarDate> expires;
+    unsigned char expired;
+    bool recurs;
+    Names included, excluded;  // users, then @groups
+    std::string logged;
+  } cases[] = {
+      {{"#EXPIRES 6/30/27", "x"}, {2027, 6, 30}, CalendarDate{2027, 6, 30}, 0, false, {}, {}, ""},
+      {{"#EXPIRES 6/30/27", "x"}, {2027, 7, 1}, CalendarDate{2027, 6, 30}, 1, false, {}, {}, ""},
+      {{"#EXPIRES 2027-06-30", "x"},
+       {2026, 12, 31},
+       CalendarDate{2027, 6, 30},
+       0,
+       false,
+       {},
+       {},
+       ""},
+      {{"#EXPIRES 12/31/93", "x"}, {2027, 1, 1}, CalendarDate{1993, 12, 31}, 1, false, {}, {}, ""},
+      {{"#expires 1/1/27", "#EXPIRES 12/31/27", "x"},
+       {2027, 6, 1},
+       CalendarDate{2027, 12, 31},
+       0,
+       false,
+       {},
+       {},
+       ""},
+      {{"#EXPIRES 1/1/27", "#EXPIRES 2/30/27", "x"},  // a bad line changes nothing
+       {2027, 6, 1},
+       CalendarDate{2027, 1, 1},
+       1,
+       false,
+       {},
+       {},
+       "Error: #EXPIRES line '#EXPIRES 2/30/27' has invalid format\n"},
+      {{"#EXPIRES 13/1/27", "x"},
+       {2027, 6, 1},
+       std::nullopt,
+       0,
+       false,
+       {},
+       {},
+       "Error: #EXPIRES line '#EXPIRES 13/1/27' has invalid format\n"},
+      {{"#RECUR LAST FRI", "x"}, {2027, 6, 1}, std::nullopt, 0, true, {}, {}, ""},
+      {{"#RECUR MON", "#RECUR 5TH MON   ", "x"},
+       {2027, 6, 1},
+       std::nullopt,
+       0,
+       true,
+       {},
+       {},
+       "Error: #RECUR line '#RECUR 5TH MON' has invalid format\n"},
+      {{"#RECUR FRIDAY", "x"},
+       {2027, 6, 1},
+       std::nullopt,
+       0,
+       false,
+       {},
+       {},
+       "Error: #RECUR line '#RECUR FRIDAY' has invalid format\n"},
+      {{"#INCLUDE alice, @staff", "#EXCLUDE @guests", "#Include bob", "x"},
+       {2027, 6, 1},
+       std::nullopt,
+       0,
+       false,
+       {"alice", "bob", "@staff"},
+       {"@guests"},
+       ""},
+      {{"#INCLUDE alice", "#INCLUDE", "x"},
+       {2027, 6, 1},
+       std::nullopt,
+       0,
+       false,
+       {"alice"},
+       {},
+       "Error: #INCLUDE line '#INCLUDE' has invalid format\n"},
+      {{"#EXCLUDE , ,  ", "x"},
+       {2027, 6, 1},
+       std::nullopt,
+       0,
+       false,
+       {},
+       {},
+       "Error: #EXCLUDE line '#EXCLUDE , ,' has invalid format\n"},
+      {{"#EXCLUDE bob, @", "x"},
+       {2027, 6, 1},
+       std::nullopt,
+       0,
+       false,
+       {},
+       {},
+       "Error: #EXCLUDE line '#EXCLUDE bob, @' has invalid format\n"},
+  };
+  auto names = [](const newsfile::NameList& list) {
+    Names all = list.Users;
+    for (const std::string& group : list.Groups) all.push_back("@" + group);
+    return all;
+  };
+  for (const Case& c : cases) {
+    std::string what = ::testing::PrintToString(c.group);
+    std::string before = ErrorLog();
+    Reader().Today = c.today;
+    auto item = Build(c.group);
+    ASSERT_TRUE(item) << what;
+    EXPECT_EQ(item->Expires, c.expires) << what;
+    EXPECT_EQ(item->Expired, c.expired) << what;
+    EXPECT_EQ(item->Recur.has_value(), c.recurs) << what;
+    EXPECT_EQ(names(item->For.Included), c.included) << what;
+    EXPECT_EQ(names(item->For.Excluded), c.excluded) << what;
+    EXPECT_EQ(item->Lines, Lines{"x"}) << what;
+    EXPECT_FALSE(item->Title) << what;
+    std::string added = ErrorLog().substr(before.size());
+    if (c.logged.empty()) {
+      EXPECT_EQ(added, "") << what;
+    } else {
+      EXPECT_NE(added.find("User ID = TESTER\n" + c.logged), std::string::npos) << what << added;
+      EXPECT_EQ(CountOf(added, "Error:"), 1u) << what << added;
+    }
+  }
+  // The fields start afresh for the next item of the reader.
+  Reader().Today = {2027, 6, 1};
+  auto plain = Build({"plain"});
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->Expires || plain->Recur || plain->Title || plain->Expired);
+  EXPECT_TRUE(plain->For.Everyone());
+}
+
+// A recurring item's CRC covers the run's date after its text, so that every
+// day gives it a new composite ID; with #NOCRC the date alone.
+TEST_F(BuilderTest, RecurringItemsCrcCoversTheDate) {
+  auto crcOf = [](const std::string& bytes) {
+    std::uint16_t crc = 0xFFFF;
+    newsfile::Crc16Update(bytes.data(), static_cast<std::uint32_t>(bytes.size()), crc);
+    return crc;
+  };
+  struct Case {
+    Lines group;
+    base::CalendarDate today;
+    std::uint16_t crc;
+  } cases[] = {
+      {{"#RECUR FRI", "abc"}, {2027, 3, 5}, crcOf("abc2027-03-05")},
+      {{"#RECUR FRI", "a", "", "bc"}, {2027, 3, 5}, crcOf("abc2027-03-05")},
+      {{"#RECUR FRI", "abc"}, {2027, 3, 12}, crcOf("abc2027-03-12")},
+      {{"#RECUR THU", "abc"}, {2027, 3, 5}, crcOf("abc2027-03-05")},  // not today: no matter
+      {{"abc", "#RECUR DAY 5"}, {2027, 3, 5}, crcOf("abc2027-03-05")},
+      {{"#NOCRC", "#RECUR FRI", "abc"}, {2027, 3, 5}, crcOf("2027-03-05")},
+      {{"#RECUR FRI", "#NOCRC", "abc"}, {2027, 3, 5}, crcOf("2027-03-05")},
+      {{"#RECUR FRI"}, {2027, 3, 5}, crcOf("2027-03-05")},  // no text
+      {{"#RECUR FRIDAY", "abc"}, {2027, 3, 5}, 0x514A},     // a bad rule: no recurrence
+      {{"#EXPIRES 3/31/27", "#INCLUDE a", "#EXCLUDE b", "#TITLE", "abc"}, {2027, 3, 5}, 0x514A},
+  };
+  for (const Case& c : cases) {
+    Reader().Today = c.today;
+    auto item = Build(c.group);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->CRC16, c.crc) << ::testing::PrintToString(c.group);
+  }
+  Reader().Today = {2027, 3, 5};
+  auto five = Build({"#ID 5", "#RECUR FRI", "abc"});
+  EXPECT_EQ(identity::CompositeId(five->ID, five->CRC16), 5u * 65535u + crcOf("abc2027-03-05"));
+}
+
+// A title keeps its text and drops what would record, count or acknowledge it,
+// tracing each dropped line at level 20.
+TEST_F(BuilderTest, TitleIgnoresCountAckPromptAndResponse) {
+  std::optional<newsfile::NewsItem> item;
+  std::string trace = Traced(20, [&] {
+    item = Build({"#ID 3", "#COUNT 4", "#TITLE", "#ACK", "#PROMPT p", "#RESPONSE r", "Today"});
+  });
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->Title);
+  EXPECT_EQ(item->ID, 3);
+  EXPECT_EQ(item->Count, 1);
+  EXPECT_EQ(item->AckRequired, 0);
+  EXPECT_FALSE(item->Prompt);
+  EXPECT_FALSE(item->Response);
+  EXPECT_EQ(item->Lines, Lines{"Today"});
+  EXPECT_NE(trace.find("Ignoring the #COUNT line of a title\n"
+                       "Ignoring the #ACK line of a title\n"
+                       "Ignoring the #PROMPT line of a title\n"
+                       "Ignoring the #RESPONSE line of a title\n"),
+            std::string::npos)
+      << trace;
+
+  trace = Traced(20, [&] { item = Build({"#title of the day", "Today"}); });
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->Title);
+  EXPECT_EQ(CountOf(trace, "Ignoring"), 0u) << trace;
+  // Below level 20 the dropped lines are not traced.
+  trace = Traced(19, [&] { item = Build({"#TITLE", "#COUNT 2", "Today"}); });
+  EXPECT_EQ(CountOf(trace, "Ignoring"), 0u) << trace;
+  EXPECT_EQ(item->Count, 1);
 }
 
 }  // namespace

@@ -42,22 +42,42 @@ TEST_F(FindDirectiveTest, MatchesByPrefixIgnoringCase) {
       {"#RESPONSEs", newsfile::kDirectiveResponse},
       {"#\xC9ND", newsfile::kDirectiveText},  // only A to Z fold
       {"#{D", newsfile::kDirectiveText},      // '{' is not 'I' in another case
+      // The rows after #START: they take only lines that no older row matches.
+      {"#include alice", newsfile::kDirectiveInclude},
+      {"#INCLUDEalice", newsfile::kDirectiveInclude},
+      {"#INCLUD", newsfile::kDirectiveText},
+      {"#IN", newsfile::kDirectiveText},
+      {"#Exclude @staff", newsfile::kDirectiveExclude},
+      {"#EXCLUDES", newsfile::kDirectiveExclude},
+      {"#EX", newsfile::kDirectiveText},
+      {"#EXPIRE", newsfile::kDirectiveText},
+      {"#title", newsfile::kDirectiveTitle},
+      {"#TITLES of today", newsfile::kDirectiveTitle},
+      {"#TIT", newsfile::kDirectiveText},
+      {"#Recur FRI", newsfile::kDirectiveRecur},
+      {"#RECURRING", newsfile::kDirectiveRecur},
+      {"#REC", newsfile::kDirectiveText},
+      {"#RE", newsfile::kDirectiveText},
+      {"#IDINCLUDE", newsfile::kDirectiveId},  // the older row still wins
+      {"#ENDTITLE", newsfile::kDirectiveEnd},
+      {"#RESPONSERECUR", newsfile::kDirectiveResponse},
   };
   for (const Case& c : cases) EXPECT_EQ(newsfile::FindDirective(c.line), c.want) << c.line;
 }
 
 TEST_F(FindDirectiveTest, TableRowsAndNameLengths) {
-  const char* names[] = {"#",        "##",  "#ACK",    "#COUNT",    "#NOCRC", "#END",
-                         "#EXPIRES", "#ID", "#PROMPT", "#RESPONSE", "#START"};
-  for (int i = 0; i < 11; ++i) {
+  const char* names[] = {"#",      "##",       "#ACK",     "#COUNT",  "#NOCRC",
+                         "#END",   "#EXPIRES", "#ID",      "#PROMPT", "#RESPONSE",
+                         "#START", "#INCLUDE", "#EXCLUDE", "#TITLE",  "#RECUR"};
+  for (int i = 0; i < 15; ++i) {
     const newsfile::Directive& row = newsfile::DirectiveTable[i];
     EXPECT_STREQ(row.Name, names[i]);
     EXPECT_EQ(row.DirectiveId, i);
     EXPECT_EQ(row.NameLength, std::string(names[i]).size());
   }
-  EXPECT_EQ(newsfile::kDirectiveRows, 11);  // no empty rows after the last directive
+  EXPECT_EQ(newsfile::kDirectiveRows, 15);  // no empty rows after the last directive
   // Only the boundaries end an item; only comments and #START/#END are dropped.
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 15; ++i) {
     const newsfile::Directive& row = newsfile::DirectiveTable[i];
     bool boundary = i == newsfile::kDirectiveEnd || i == newsfile::kDirectiveId ||
                     i == newsfile::kDirectiveStart;

@@ -38,19 +38,27 @@ TEST_F(ItemListTest, CapacityGrowsBy5AndOrderIsKept) {
   EXPECT_EQ(List().Capacity, 15);
 }
 
-TEST_F(ItemListTest, ItemsWithoutTextOrExpiredAreDroppedButRecorded) {
+// An item without text is dropped after the due check, so it is recorded; an
+// expired item is no news at all: dropped before the record is asked.
+TEST_F(ItemListTest, ItemsWithoutTextAreRecordedExpiredOnesAreNot) {
   newsfile::NewsItem expired = Item(2, "gone");
+  expired.Expires = base::CalendarDate{2027, 3, 4};
   expired.Expired = 1;
-  std::string trace = Traced(10, [&] {
+  std::string trace = Traced(20, [&] {
     AddNewsData(Item(1, ""));
     AddNewsData(expired);
   });
   EXPECT_TRUE(DueItems().empty());
   EXPECT_NE(trace.find("Skipping news item #1, it expired (0) or has been given already (0)\n"),
             std::string::npos);
-  EXPECT_NE(trace.find("Skipping news item #2, it expired (1) or has been given already (1)\n"),
-            std::string::npos);
-  EXPECT_EQ(proclist::ProcessedEntries(Record()).size(), 2u);  // the due check came first
+  EXPECT_NE(trace.find("Skipping news item #2 (CID " +
+                       std::to_string(identity::CompositeId(2, expired.CRC16)) +
+                       "), it expired on 2027-03-04\n"),
+            std::string::npos)
+      << trace;
+  EXPECT_EQ(CountOf(trace, "Skipping news item #2"), 1u) << trace;
+  ASSERT_EQ(proclist::ProcessedEntries(Record()).size(), 1u);
+  EXPECT_EQ(proclist::ProcessedEntries(Record())[0].Cid, identity::CompositeId(1, 1001));
 }
 
 TEST_F(ItemListTest, ItemsThatAreNotDueAreDropped) {

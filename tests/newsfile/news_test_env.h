@@ -55,7 +55,7 @@ class NewsTest : public ::testing::Test {
   // A fresh run: new reader, item list and record.
   void ResetNews() {
     News.reset();
-    News = std::make_unique<driver::NewsRun>(Settings);
+    News = std::make_unique<driver::NewsRun>(Settings, Today);
   }
 
   newsfile::NewsReader& Reader() { return News->Reader; }
@@ -102,6 +102,8 @@ class NewsTest : public ::testing::Test {
   }
 
   settings::RunSettings Settings;
+  // The run's date; ResetNews starts a run on it.
+  base::CalendarDate Today{2027, 3, 5};
   std::unique_ptr<driver::NewsRun> News;
   std::string Dir;
 };

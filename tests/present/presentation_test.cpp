@@ -116,6 +116,18 @@ TEST_F(Presentation, OnlyAcknowledgedItemsHaveNoPagePrompt) {
   EXPECT_TRUE(Con.SleptUntil.empty());
 }
 
+// A title leads the first page with its separator row like any item, but it
+// has no row of its own in the second pass.
+TEST_F(Presentation, TitleLeadsTheFirstPageAndSkipsTheSecondPass) {
+  newsfile::NewsItem title = Item("T", 2);
+  title.Title = true;
+  NewsItemList = {title, Item("A", 1), Item("K", 1, true)};
+  Con.Type(" yes\r");
+  present::PresentNewsData(NewsItemList, Settings);
+  EXPECT_EQ(Con.Output, kClear + Lines("T", 1, 2) + "\n" + "A1\n" + "\n" + "\n" + kPagePrompt +
+                            "\n\n" + "\n" + "\n" + kClear + "K1\n" + DefaultDialogue() + "\n\n");
+}
+
 // The key is taken, and the run goes on only when the clock reads the page
 // start plus 2: one sleep to that second, none when the user was slow enough.
 TEST_F(Presentation, EnforcedWait) {

@@ -13,29 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "base/format.h"
-#include "newsfile/crc16.h"
 #include "newsfile/news_test_env.h"
 #include "support/process_runner.h"
+#include "support/user_records.h"
 
 namespace {
 
 using news_testing::CountOf;
+using testing_support::CidOf;
 using testing_support::ReadFile;
+using testing_support::RecordEntry;
 using testing_support::RunOptions;
 using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::WriteFile;
-
-std::uint32_t Cid(short id, const std::string& text) {
-  std::uint16_t crc = newsfile::kCrc16Initial;
-  newsfile::Crc16Update(text.data(), static_cast<std::uint32_t>(text.size()), crc);
-  return identity::CompositeId(id, crc);
-}
-
-std::string Entry(std::uint32_t cid, short count) {
-  return base::Format("%10lu %6hd\n", static_cast<unsigned long>(cid), count);
-}
 
 class UserRecordRun : public ::testing::Test {
  protected:
@@ -77,12 +68,13 @@ TEST_F(UserRecordRun, CountsAcrossRuns) {
       "#ID 7\nBelow\n#END\n";
   WriteFile(PathOf("news.txt"), news);
   // Counts stored by earlier runs: one above the item's #COUNT, one below.
-  WriteFile(UserFile(), Entry(Cid(6, "Above"), 5) + Entry(Cid(7, "Below"), -1));
+  WriteFile(UserFile(), RecordEntry(CidOf(6, "Above"), 5) + RecordEntry(CidOf(7, "Below"), -1));
 
   RunResult first = Run({"news.txt"});
-  EXPECT_EQ(ReadFile(UserFile()), Entry(Cid(6, "Above"), 5) + Entry(Cid(7, "Below"), 0) +
-                                      Entry(Cid(0, "First news"), 1) + Entry(Cid(2, "Twice"), 1) +
-                                      Entry(Cid(0, "Duplicate"), 1) + Entry(Cid(4, "Thrice"), 2));
+  EXPECT_EQ(ReadFile(UserFile()),
+            RecordEntry(CidOf(6, "Above"), 5) + RecordEntry(CidOf(7, "Below"), 0) +
+                RecordEntry(CidOf(0, "First news"), 1) + RecordEntry(CidOf(2, "Twice"), 1) +
+                RecordEntry(CidOf(0, "Duplicate"), 1) + RecordEntry(CidOf(4, "Thrice"), 2));
   // Not due: the second "Duplicate" (#COUNT 1) and "Above".
   EXPECT_EQ(CountOf(first.Err, "Skipping news item #"), 2u) << first.Err;
   EXPECT_EQ(
@@ -93,9 +85,10 @@ TEST_F(UserRecordRun, CountsAcrossRuns) {
       1u);
 
   RunResult second = Run({"news.txt"});
-  EXPECT_EQ(ReadFile(UserFile()), Entry(Cid(6, "Above"), 5) + Entry(Cid(7, "Below"), 1) +
-                                      Entry(Cid(0, "First news"), 1) + Entry(Cid(2, "Twice"), 2) +
-                                      Entry(Cid(0, "Duplicate"), 1) + Entry(Cid(4, "Thrice"), 3));
+  EXPECT_EQ(ReadFile(UserFile()),
+            RecordEntry(CidOf(6, "Above"), 5) + RecordEntry(CidOf(7, "Below"), 1) +
+                RecordEntry(CidOf(0, "First news"), 1) + RecordEntry(CidOf(2, "Twice"), 2) +
+                RecordEntry(CidOf(0, "Duplicate"), 1) + RecordEntry(CidOf(4, "Thrice"), 3));
   // Due: "Twice", "Every run" (never recorded), the first "Thrice", "Below".
   EXPECT_EQ(CountOf(second.Err, "Skipping news item #"), 5u) << second.Err;
   EXPECT_EQ(CountOf(second.Err, "Skipping news item #-3"), 0u);
@@ -105,10 +98,11 @@ TEST_F(UserRecordRun, CountsAcrossRuns) {
   changed.replace(changed.find("First news"), 10, "First news, corrected");
   WriteFile(PathOf("news.txt"), changed);
   RunResult third = Run({"news.txt"});
-  EXPECT_EQ(ReadFile(UserFile()), Entry(Cid(6, "Above"), 5) + Entry(Cid(7, "Below"), 1) +
-                                      Entry(Cid(0, "First news"), 1) + Entry(Cid(2, "Twice"), 2) +
-                                      Entry(Cid(0, "Duplicate"), 1) + Entry(Cid(4, "Thrice"), 3) +
-                                      Entry(Cid(0, "First news, corrected"), 1));
+  EXPECT_EQ(ReadFile(UserFile()),
+            RecordEntry(CidOf(6, "Above"), 5) + RecordEntry(CidOf(7, "Below"), 1) +
+                RecordEntry(CidOf(0, "First news"), 1) + RecordEntry(CidOf(2, "Twice"), 2) +
+                RecordEntry(CidOf(0, "Duplicate"), 1) + RecordEntry(CidOf(4, "Thrice"), 3) +
+                RecordEntry(CidOf(0, "First news, corrected"), 1));
   EXPECT_EQ(CountOf(third.Err, "Skipping news item #"), 7u) << third.Err;
   EXPECT_EQ(ErrorLog(), "");
 }
@@ -116,7 +110,7 @@ TEST_F(UserRecordRun, CountsAcrossRuns) {
 TEST_F(UserRecordRun, OptOutWithZeroAndMinusOne) {
   WriteFile(PathOf("news.txt"),
             "#START\nFirst news\n#END\n#ID -3\nEvery run\n#END\n#NOCRC\nNo CRC\n#END\n");
-  WriteFile(UserFile("ZERO"), "0 0\n" + std::to_string(Cid(0, "First news")) + " 1\n");
+  WriteFile(UserFile("ZERO"), "0 0\n" + std::to_string(CidOf(0, "First news")) + " 1\n");
   WriteFile(UserFile("MINUS"), "-1 3\nfoo\n  77 2\n");
 
   for (const char* user : {"ZERO", "MINUS"}) {
@@ -124,9 +118,9 @@ TEST_F(UserRecordRun, OptOutWithZeroAndMinusOne) {
     EXPECT_EQ(CountOf(r.Err, "Skipping items because user shouldn't get news\n"), 3u) << user;
     EXPECT_EQ(CountOf(r.Err, "Skipping news item #"), 3u) << user;
   }
-  EXPECT_EQ(ReadFile(UserFile("ZERO")), Entry(0, 0) + Entry(Cid(0, "First news"), 1));
+  EXPECT_EQ(ReadFile(UserFile("ZERO")), RecordEntry(0, 0) + RecordEntry(CidOf(0, "First news"), 1));
   // Every loaded entry is kept, the -1 one included; only the bad line is gone.
-  EXPECT_EQ(ReadFile(UserFile("MINUS")), "4294967295      3\n" + Entry(77, 2));
+  EXPECT_EQ(ReadFile(UserFile("MINUS")), "4294967295      3\n" + RecordEntry(77, 2));
   EXPECT_NE(ErrorLog().find("User ID = MINUS\nError in line 'foo' for user 'MINUS': Expected an "
                             "Composite ID/CRC16, and Count\n"),
             std::string::npos);
@@ -141,7 +135,8 @@ TEST_F(UserRecordRun, BadInputRecordsPiecesAndCtrlZ) {
   std::string crlf;
   for (char c : news) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   WriteFile(PathOf("news.txt"), crlf);
-  std::uint32_t a = Cid(0, "Bad directives"), b = Cid(0, l255 + m45), c = Cid(0, "Before Ctrl-Z");
+  std::uint32_t a = CidOf(0, "Bad directives"), b = CidOf(0, l255 + m45),
+                c = CidOf(0, "Before Ctrl-Z");
   WriteFile(UserFile(), "garbage\n" + std::to_string(a) + " 9\n\n" + std::to_string(b) + " 9\r\n" +
                             std::to_string(c) + " 9\n");
 
@@ -151,7 +146,7 @@ TEST_F(UserRecordRun, BadInputRecordsPiecesAndCtrlZ) {
   EXPECT_EQ(r.Err.find("After Ctrl-Z"), std::string::npos);
   EXPECT_EQ(r.Err.find('\r'), std::string::npos);
   EXPECT_EQ(CountOf(r.Err, "Item has been read enough times already, skipping\n"), 3u) << r.Err;
-  EXPECT_EQ(ReadFile(UserFile()), Entry(a, 9) + Entry(b, 9) + Entry(c, 9));
+  EXPECT_EQ(ReadFile(UserFile()), RecordEntry(a, 9) + RecordEntry(b, 9) + RecordEntry(c, 9));
 
   std::string log = ErrorLog();
   for (const char* record :
@@ -168,7 +163,7 @@ TEST_F(UserRecordRun, SaveFailuresLeaveTheOldFile) {
   // An item made of directives only is recorded but never shown.
   WriteFile(PathOf("news.txt"), "#ID 8\n#COUNT 2\n#END\n");
   std::string old;
-  for (int i = 1; i <= 40; ++i) old += Entry(static_cast<std::uint32_t>(1000 + i), 1);
+  for (int i = 1; i <= 40; ++i) old += RecordEntry(static_cast<std::uint32_t>(1000 + i), 1);
 
   // A file that this user may read but not write.
   WriteFile(UserFile(), old);
