@@ -22,11 +22,24 @@ void ReadEveryItem(NewsItems& news, const std::vector<std::string>& files,
 }
 
 bool IsRecorded(const newsfile::NewsItem& item) {
-  return item.ID >= 0 && CompositeIdOf(item) != 0;
+  return !item.Title && item.ID >= 0 && CompositeIdOf(item) != 0;
 }
 
 std::uint32_t CompositeIdOf(const newsfile::NewsItem& item) {
   return identity::CompositeId(identity::ItemKey{item.ID, item.CRC16});
+}
+
+std::string CompositeIdText(const newsfile::NewsItem& item) {
+  if (item.Title) return "title";
+  if (item.ID < 0) return "-";
+  return base::Format("%lu", static_cast<unsigned long>(CompositeIdOf(item)));
+}
+
+std::string FirstTextOf(const newsfile::NewsItem& item) {
+  if (item.Lines.empty()) return std::string();
+  const std::string& line = item.Lines.front();
+  std::size_t first = line.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : line.substr(first);
 }
 
 std::string WhereOf(const NewsItems& news, const FileItem& item) {

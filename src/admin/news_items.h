@@ -32,11 +32,18 @@ struct NewsItems {
 void ReadEveryItem(NewsItems& news, const std::vector<std::string>& files,
                    newsfile::NewsReader& reader, const settings::RunSettings& run);
 
-// The user's record knows an item by its composite ID only when the item has
-// an ID of 0 or more and the composite ID is not 0 (the opt-out value); such
-// an item is due on every run and never recorded.
+// The user's record knows an item by its composite ID only when the item is
+// no title, has an ID of 0 or more and a composite ID other than 0 (the
+// opt-out value); any other item is never recorded.
 bool IsRecorded(const newsfile::NewsItem& item);
 std::uint32_t CompositeIdOf(const newsfile::NewsItem& item);
+
+// The composite ID for a table: "title" for a title, "-" for an item with a
+// negative ID, else the number.
+std::string CompositeIdText(const newsfile::NewsItem& item);
+
+// The item's first text line without the blanks in front of it, or "".
+std::string FirstTextOf(const newsfile::NewsItem& item);
 
 // "FILE:LINE" of the item's first line.
 std::string WhereOf(const NewsItems& news, const FileItem& item);

@@ -57,7 +57,11 @@ std::string FormatTable(const std::vector<TableColumn>& columns, const std::vect
   while (total() > width) {
     std::size_t widest = n;
     for (std::size_t c = 0; c < n; ++c) {
-      if (widths[c] > floors[c] && (widest == n || widths[c] > widths[widest])) widest = c;
+      if (widths[c] <= floors[c]) continue;
+      // widths[c] / weight[c] > widths[w] / weight[w], without division.
+      if (widest == n || widths[c] * columns[widest].Weight > widths[widest] * columns[c].Weight) {
+        widest = c;
+      }
     }
     if (widest == n) break;  // every column is at its floor: the line stays too long
     --widths[widest];

@@ -13,15 +13,19 @@ struct TableColumn {
   std::string Header;
   int MinWidth = 1;  // the column is never cut below this (nor below its header)
   bool AlignRight = false;
+  // How much the column's width counts when the table is narrowed: a column
+  // of weight 3 keeps about three times the width of one of weight 1.
+  int Weight = 1;
 };
 
 using TableRow = std::vector<std::string>;
 
 // The table as text: a header row, then one row per entry, the columns
 // separated by two blanks and no line longer than `width` columns. When the
-// natural widths do not fit, the widest column that can still give way is
-// narrowed, one column at a time; a cut cell ends in "..". Cells are made
-// printable first (no control character reaches the terminal).
+// natural widths do not fit, the column with the largest width for its
+// weight that is still above its floor is narrowed, one column at a time; a
+// cut cell ends in "..". Cells are made printable first (no control character reaches
+// the terminal).
 std::string FormatTable(const std::vector<TableColumn>& columns, const std::vector<TableRow>& rows,
                         int width);
 

@@ -209,7 +209,10 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
     reader.BuildingLine = source;
     bool text = !directive || ApplyDirective(item, line, run, seen);
     reader.BuildingLine = 0;
-    if (directive && text && reader.TextDirectiveSeen) reader.TextDirectiveSeen(source);
+    if (directive && reader.DirectiveSeen) {
+      short id = text ? static_cast<short>(kDirectiveText) : FindDirective(line);
+      reader.DirectiveSeen(source, id, line);
+    }
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
     }

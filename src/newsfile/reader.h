@@ -40,10 +40,12 @@ struct NewsReader {
   std::vector<std::string> SpareLines;
   // For a checker of news data files (avistor sets neither): the file line
   // that the builder is applying while it reports a refused directive, 0
-  // outside the building; and a call for each line that begins with '#' but
-  // names no directive, and so is taken as text.
+  // outside the building; and a call for each line of a group that begins
+  // with '#', after the builder applied it, with its file line, its
+  // directive number (kDirectiveText for a name that is no directive, and so
+  // is text) and the line.
   long BuildingLine = 0;
-  std::function<void(long line)> TextDirectiveSeen;
+  std::function<void(long line, short directive, const std::string& text)> DirectiveSeen;
 };
 
 // Receives each finished item; returns true when it took the item over

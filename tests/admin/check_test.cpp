@@ -32,8 +32,9 @@ TEST_F(CheckTest, OneFilePerProblem) {
   struct Case {
     const char* Name;
     std::string Contents;
-    std::string Want;  // the one problem line
+    std::string Want;  // the problem lines
     int Exit;
+    std::string Date = "2027-03-01";  // the day the check judges by
   };
   const Case cases[] = {
       {"bad #ID", "#ID five\nHello\n", "n.txt:1: error: #ID line '#ID five' has invalid format\n",
@@ -72,16 +73,39 @@ TEST_F(CheckTest, OneFilePerProblem) {
        "n.txt:1: warning: byte 0xE9 at byte 4 of the line is not valid UTF-8\n", 0},
       {"control character", "Bell\x07\n",
        "n.txt:1: warning: control character U+0007 at byte 5 of the line\n", 0},
+      {"bad #RECUR", "#RECUR someday\nHi\n",
+       "n.txt:1: error: #RECUR line '#RECUR someday' has invalid format\n", 1},
+      {"bad #INCLUDE", "Hi\n#INCLUDE\n",
+       "n.txt:2: error: #INCLUDE line '#INCLUDE' has invalid format\n", 1},
+      {"bad #EXCLUDE", "Hi\n#EXCLUDE @\n",
+       "n.txt:2: error: #EXCLUDE line '#EXCLUDE @' has invalid format\n", 1},
+      {"a day that does not exist", "#EXPIRES 2/30/2027\nHi\n",
+       "n.txt:1: error: #EXPIRES line '#EXPIRES 2/30/2027' has invalid format\n", 1},
+      {"expired", "#ID 1\n#EXPIRES 2027-01-31\nOld news.\n",
+       "n.txt:1: warning: item expired on 2027-01-31 and is no longer shown\n", 0, "2027-02-01"},
+      {"shown up to its expiry day", "#ID 1\n#EXPIRES 1/31/27\nOld news.\n", "", 0, "2027-01-31"},
+      {"recurrence that never comes before the expiry",
+       "#RECUR DAY 31\n#EXPIRES 2027-04-29\nMonth end.\n",
+       "n.txt:1: warning: #RECUR DAY 31 matches no day from 2027-04-01 to the expiry on "
+       "2027-04-29; the item is never shown\n",
+       0, "2027-04-01"},
+      {"recurrence that comes once before the expiry",
+       "#RECUR LAST FRI\n#EXPIRES 2027-04-30\nMeeting.\n", "", 0, "2027-04-01"},
+      {"unknown user and group",
+       "#INCLUDE root, avadm-nobody-here\n#EXCLUDE @avadm-no-group, @root\nHi\n",
+       "n.txt:1: warning: #INCLUDE names the user 'avadm-nobody-here', who has no account\n"
+       "n.txt:2: warning: #EXCLUDE names the group '@avadm-no-group', which does not exist\n",
+       0},
   };
   for (const Case& c : cases) {
     Write("n.txt", c.Contents);
-    RunResult r = Check({"--quiet", "n.txt"});
+    RunResult r = Check({"--quiet", "--date=" + c.Date, "n.txt"});
     EXPECT_EQ(r.Out, c.Want) << c.Name;
     EXPECT_EQ(r.ExitCode, c.Exit) << c.Name;
     EXPECT_EQ(r.Err, "") << c.Name;
-    if (c.Exit == 0) {
+    if (c.Exit == 0 && !c.Want.empty()) {
       // --strict lets a warning fail the check.
-      EXPECT_EQ(Check({"--quiet", "--strict", "n.txt"}).ExitCode, 1) << c.Name;
+      EXPECT_EQ(Check({"--quiet", "--strict", "--date=" + c.Date, "n.txt"}).ExitCode, 1) << c.Name;
     }
   }
 }
@@ -119,18 +143,43 @@ TEST_F(CheckTest, CleanFileGivesItsSummaryAndExitZero) {
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Err, "");
   // The composite IDs are the CRC16s of the text (2 x 65535 added for #ID 2);
-  // the text column takes what the others leave of 80 columns.
+  // the text column keeps the most of what the others leave of 80 columns.
   EXPECT_EQ(r.Out,
-            "WHERE        ID     CID  COUNT  ACK            TEXT\n"
-            "news.txt:3    0    2760      1  no             Welcome to the new login news.\n"
-            "news.txt:6    2  155781      3  no             The file server will be down fo..\n"
-            "news.txt:10  -1       -      1  no             Shown at every login.\n"
-            "news.txt:13   0   12566      1  yes: Yes,Done  Passwords must be changed every..\n"
+            "news.txt\n"
+            "LINE  ID     CID  COUNT  ACK       EXPIRES  RECUR  FOR  TEXT\n"
+            "   3   0    2760      1  no                        all  Welcome to the new log..\n"
+            "   6   2  155781      3  no                        all  The file server will b..\n"
+            "  10  -1       -      1  no                        all  Shown at every login.\n"
+            "  13   0   12566      1  yes: Y..                  all  Passwords must be chan..\n"
             "\n"
             "4 items in 1 file: 0 errors, 0 warnings\n");
   for (const std::string& line : admin_testing::SplitLines(r.Out)) {
     EXPECT_LE(line.size(), 80u) << line;
   }
+}
+
+TEST_F(CheckTest, TheSummaryShowsTheNewDirectives) {
+  Write("day.txt",
+        "#START\n"
+        "#TITLE\n"
+        "  News of the day\n"
+        "#ID 3\n"
+        "#EXPIRES 2027-03-31\n"
+        "#RECUR LAST FRI\n"
+        "#INCLUDE root, @root\n"
+        "#EXCLUDE nobody\n"
+        "Staff meeting today.\n");
+  RunResult r = Check({"--date=2027-03-01", "day.txt"});
+  EXPECT_EQ(r.ExitCode, 0);
+  // A recurring item's CRC covers the day after its text: 3 x 65535 plus the
+  // CRC16 of "Staff meeting today.2027-03-01" (0xA7AC, 42924).
+  EXPECT_EQ(r.Out,
+            "day.txt\n"
+            "LINE  ID     CID  COUNT  ACK  EXPIRES     RECUR     FOR       TEXT\n"
+            "   2   0   title      1  no                         all       News of the day\n"
+            "   4   3  239529      1  no   2027-03-31  LAST FRI  root,@..  Staff meeting to..\n"
+            "\n"
+            "2 items in 1 file: 0 errors, 0 warnings\n");
 }
 
 TEST_F(CheckTest, ProblemsInFileOrderThenLineOrder) {

@@ -47,6 +47,18 @@ TEST(Table, TheWidestColumnGivesWayFirst) {
   for (const std::string& line : lines) EXPECT_LE(admin::DisplayWidth(line), 20) << line;
 }
 
+TEST(Table, AHeavierColumnKeepsMoreRoom) {
+  std::vector<TableRow> rows = {{std::string(30, 'a'), std::string(30, 'b')}};
+  // Equal weights share the 38 columns left by the gap: 19 and 19.
+  std::vector<std::string> even =
+      SplitLines(FormatTable({{"A", 1, false}, {"B", 1, false}}, rows, 40));
+  EXPECT_EQ(even[1], std::string(17, 'a') + "..  " + std::string(17, 'b') + "..");
+  // Weight 3 for B: B keeps about three times A's width (9 and 29).
+  std::vector<std::string> heavy =
+      SplitLines(FormatTable({{"A", 1, false}, {"B", 1, false, 3}}, rows, 40));
+  EXPECT_EQ(heavy[1], std::string(7, 'a') + "..  " + std::string(27, 'b') + "..");
+}
+
 TEST(Table, CellsAreMadePrintableAndCutBetweenCharacters) {
   std::vector<TableColumn> columns = {{"T", 1, false}};
   // An escape sequence and a bell never reach the terminal; a tab is a blank.

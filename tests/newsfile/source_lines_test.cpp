@@ -1,11 +1,12 @@
 // Where each item stands in its file, and what the reader tells a checker:
-// the file line of a refused directive and of a '#' line that is taken as text.
+// the file line of a refused directive and of each '#' line with its directive.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "debug/error_log.h"
 #include "news_test_env.h"
+#include "newsfile/directive.h"
 #include "newsfile/reader.h"
 
 namespace {
@@ -58,7 +59,11 @@ TEST_F(SourceLinesTest, RefusedDirectivesAndTextDirectivesCarryTheirLine) {
     reports.emplace_back(Reader().BuildingLine, message);
   };
   std::vector<long> textDirectives;
-  Reader().TextDirectiveSeen = [&](long line) { textDirectives.push_back(line); };
+  std::vector<std::pair<long, short>> directives;
+  Reader().DirectiveSeen = [&](long line, short directive, const std::string&) {
+    directives.emplace_back(line, directive);
+    if (directive == newsfile::kDirectiveText) textDirectives.push_back(line);
+  };
   Spans(
       "#ID x\n"          // 1: refused
       "# Agenda\n"       // 2: text
@@ -73,6 +78,12 @@ TEST_F(SourceLinesTest, RefusedDirectivesAndTextDirectivesCarryTheirLine) {
                          {5, "Error: #COUNT line '#COUNT three' has invalid format\n"},
                          {7, "Error: #EXPIRES line '#EXPIRES soon' has invalid format\n"}}));
   EXPECT_EQ(textDirectives, (std::vector<long>{2, 6}));
+  // Comments and boundaries never reach the builder; every other '#' line does.
+  EXPECT_EQ(directives, (std::vector<std::pair<long, short>>{{1, newsfile::kDirectiveId},
+                                                             {2, newsfile::kDirectiveText},
+                                                             {5, newsfile::kDirectiveCount},
+                                                             {6, newsfile::kDirectiveText},
+                                                             {7, newsfile::kDirectiveExpires}}));
   EXPECT_EQ(Reader().BuildingLine, 0);
   // The diversion took the reports: nothing reached the error log.
   EXPECT_EQ(ErrorLog(), "");
