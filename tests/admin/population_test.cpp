@@ -12,6 +12,7 @@
 
 #include "admin_test_support.h"
 #include "support/process_runner.h"
+#include "support/test_accounts.h"
 
 namespace {
 
@@ -22,22 +23,19 @@ using Names = std::vector<std::string>;
 class PopulationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to create accounts";
-    ASSERT_TRUE(accounts_.AddGroup("g"));
-    ASSERT_TRUE(accounts_.AddGroup("other"));
-    ASSERT_TRUE(accounts_.AddUser("u1", "other", "g"));
-    ASSERT_TRUE(accounts_.AddUser("u2", "other", "g"));
-    ASSERT_TRUE(accounts_.AddUser("u3", "g"));
-    ASSERT_TRUE(accounts_.AddUser("u4", "other"));
-    for (const char* u : {"u1", "u2", "u3", "u4"}) users_.push_back(accounts_.Name(u));
-    group_ = accounts_.Name("g");
+    if (!testing_support::TestAccounts::Available()) GTEST_SKIP() << "needs root for accounts";
+    group_ = accounts_.AddGroup("g");
+    std::string other = accounts_.AddGroup("o");
+    users_.push_back(accounts_.AddUser("u1", other, {group_}));
+    users_.push_back(accounts_.AddUser("u2", other, {group_}));
+    users_.push_back(accounts_.AddUser("u3", group_));
+    users_.push_back(accounts_.AddUser("u4", other));
     dir_ = testing_support::MakeTempDir();
   }
   void TearDown() override {
-    accounts_.Remove();
     if (!dir_.empty()) testing_support::RemoveTree(dir_);
   }
-  admin_testing::TestAccounts accounts_;
+  testing_support::TestAccounts accounts_;
   std::string group_;
   Names users_;
   std::string dir_;

@@ -12,6 +12,7 @@
 #include "admin_test_support.h"
 #include "identity/composite_id.h"
 #include "newsfile/crc16.h"
+#include "support/test_accounts.h"
 #include "support/test_files.h"
 
 namespace {
@@ -49,15 +50,14 @@ const std::string kNews =
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to create accounts";
-    ASSERT_TRUE(accounts_.AddGroup("g"));
-    ASSERT_TRUE(accounts_.AddGroup("o"));
-    ASSERT_TRUE(accounts_.AddUser("u1", "o", "g"));
-    ASSERT_TRUE(accounts_.AddUser("u2", "g"));
-    ASSERT_TRUE(accounts_.AddUser("u3", "o", "g"));
-    ASSERT_TRUE(accounts_.AddUser("u4", "o"));
-    ASSERT_TRUE(accounts_.AddUser("u5", "o"));
-    for (const char* u : {"u1", "u2", "u3", "u4", "u5"}) names_.push_back(accounts_.Name(u));
+    if (!testing_support::TestAccounts::Available()) GTEST_SKIP() << "needs root for accounts";
+    group_ = accounts_.AddGroup("g");
+    std::string other = accounts_.AddGroup("o");
+    names_.push_back(accounts_.AddUser("u1", other, {group_}));
+    names_.push_back(accounts_.AddUser("u2", group_));
+    names_.push_back(accounts_.AddUser("u3", other, {group_}));
+    names_.push_back(accounts_.AddUser("u4", other));
+    names_.push_back(accounts_.AddUser("u5", other));
     testing_support::WriteFile(Path("news.txt"), kNews);
     ASSERT_EQ(::mkdir(Path("users").c_str(), 01733), 0);
     ASSERT_EQ(::chmod(Path("users").c_str(), 01733), 0);
@@ -69,8 +69,6 @@ class ReportTest : public ::testing::Test {
     Record(names_[2], RecordLine(0, 0) + RecordLine(welcome_, 1));
     Record(names_[4], RecordLine(policy_, 1));
   }
-  void TearDown() override { accounts_.Remove(); }
-
   std::string Path(const std::string& name) const { return dir_.Path() + "/" + name; }
   void Record(const std::string& user, const std::string& contents) {
     ASSERT_TRUE(admin_testing::WriteOwnedFile(Path("users/" + user + ".nws"), contents, user));
@@ -81,21 +79,22 @@ class ReportTest : public ::testing::Test {
     return RunAdmin(args, dir_.Path());
   }
 
-  admin_testing::TestAccounts accounts_;
+  testing_support::TestAccounts accounts_;
+  std::string group_;
   std::vector<std::string> names_;
   std::uint32_t welcome_ = 0, twice_ = 0, policy_ = 0;
   testing_support::TempDir dir_;
 };
 
 TEST_F(ReportTest, GroupPopulationAsTextAndCsv) {
-  RunResult text = Report({"--group=" + accounts_.Name("g")});
+  RunResult text = Report({"--group=" + group_});
   EXPECT_EQ(text.ExitCode, 0) << text.Err;
   EXPECT_EQ(text.Err, "");
   const std::string& u1 = names_[0];
   // u1 and u2 saw "Welcome." (done); u2 saw "Twice" twice (done), u1 once;
   // only u1 acknowledged the policy; u3 opted out but saw "Welcome." before.
   std::string want =
-      "3 users (group " + accounts_.Name("g") +
+      "3 users (group " + group_ +
       "): 0 without a record, 1 opted out, 0 left out\n"
       "\n"
       "WHERE           CID  COUNT  ACK  USERS  SEEN  DONE  TEXT\n" +
@@ -111,7 +110,7 @@ TEST_F(ReportTest, GroupPopulationAsTextAndCsv) {
       u1 + "\n";
   EXPECT_EQ(text.Out, want);
 
-  RunResult csv = Report({"--group=" + accounts_.Name("g"), "--csv"});
+  RunResult csv = Report({"--group=" + group_, "--csv"});
   EXPECT_EQ(csv.ExitCode, 0);
   EXPECT_EQ(
       csv.Out,
@@ -145,7 +144,7 @@ TEST_F(ReportTest, ListAndOwnerPopulationsAndMissing) {
 
   // Who of the group has not acknowledged the policy, named by its
   // composite ID or by any of its lines.
-  const std::string group = "--group=" + accounts_.Name("g");
+  const std::string group = "--group=" + group_;
   for (const std::string& item :
        {std::to_string(policy_), std::string("news.txt:6"), std::string("news.txt:9")}) {
     RunResult missing = Report({group, "--missing=" + item});
