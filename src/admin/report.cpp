@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@
 #include "admin/text_width.h"
 #include "base/format.h"
 #include "driver/command_line.h"
+#include "driver/news_run.h"
 #include "identity/composite_id.h"
+#include "newsfile/audience.h"
+#include "platform/accounts.h"
+#include "platform/clock.h"
 #include "proclist/processed_list.h"
 #include "proclist/user_data_file.h"
 #include "settings/run_settings.h"
@@ -38,6 +43,7 @@ struct UserView {
   std::string Name;
   bool HasRecord = false;
   bool OptedOut = false;
+  std::vector<bool> For;   // the item's #INCLUDE and #EXCLUDE let it reach the user
   std::vector<bool> Seen;  // the item's composite ID is in the record
   std::vector<bool> Done;  // seen, and the next login would not show it again
 };
@@ -60,7 +66,8 @@ struct Report {
 // The record of `name` as avistor would load it for that user, read-only.
 // False, after the report on standard error, when it cannot be read.
 bool LoadUser(const settings::RunSettings& base, const std::string& usersDir,
-              const std::string& name, const NewsItems& news, UserView& view, bool& failed) {
+              const std::string& name, const NewsItems& news, const base::CalendarDate& today,
+              UserView& view, bool& failed) {
   settings::RunSettings s = base;
   bool problem = false;
   s.ErrorDiversion = [&](const std::string& message) {
@@ -93,17 +100,29 @@ bool LoadUser(const settings::RunSettings& base, const std::string& usersDir,
   view.Name = name;
   view.HasRecord = proclist::ProcessedListExists(record);
   view.OptedOut = proclist::OptedOut(record);
-  // The next login, decided on a copy: the items in file order, each showing
+  // The next login, as avistor's run decides it on the day of the report: an
+  // item that is not for the user that day is not asked about; the others go
+  // to the due decision, on a copy of the record, in file order, each showing
   // counted as the login would count it.
-  proclist::Record next = record;
+  driver::NewsRun next(s, today);
+  next.Record = record;
+  std::optional<std::vector<std::string>> groups;
   for (const FileItem& entry : news.Items) {
     const newsfile::NewsItem& item = entry.Item;
+    bool isFor = item.For.Everyone();
+    if (!isFor) {
+      if (!groups) groups = platform::GroupsOfUser(s.FullUserId);
+      isFor = newsfile::IsFor(item.For, s.FullUserId, *groups);
+    }
     bool seen = false, done = false;
     if (IsRecorded(item)) {
       seen = proclist::FindEntry(record, CompositeIdOf(item)) != nullptr;
-      bool due = proclist::Due(next, identity::ItemKey{item.ID, item.CRC16}, item.Count) >= 0;
+      bool due =
+          driver::IsForThisRun(next, item) &&
+          proclist::Due(next.Record, identity::ItemKey{item.ID, item.CRC16}, item.Count) >= 0;
       done = seen && !due;
     }
+    view.For.push_back(isFor);
     view.Seen.push_back(seen);
     view.Done.push_back(done);
   }
@@ -114,6 +133,7 @@ ItemFigures FiguresOf(const Report& report, std::size_t index) {
   ItemFigures f;
   const newsfile::NewsItem& item = report.News.Items[index].Item;
   for (const UserView& user : report.Users) {
+    if (!user.For[index]) continue;
     ++f.Users;
     if (user.Seen[index]) {
       ++f.Seen;
@@ -140,41 +160,43 @@ void WriteText(const Report& report, const std::string& population) {
     if (!user.HasRecord) ++withoutRecord;
     if (user.OptedOut) ++optedOut;
   }
-  std::printf("%s (%s): %d without a record, %d opted out, %d left out\n\n",
+  std::printf("%s (%s): %d without a record, %d opted out, %d left out\n",
               Counted(report.Users.size(), "user", "users").c_str(), population.c_str(),
               withoutRecord, optedOut, report.Skipped);
-  std::vector<TableColumn> columns = {
-      {"WHERE", 8, false}, {"CID", 10, true}, {"COUNT", 6, true}, {"ACK", 3, false},
-      {"USERS", 6, true},  {"SEEN", 6, true}, {"DONE", 6, true},  {"TEXT", 12, false},
+  // Numbers are never cut; the text keeps the most room.
+  const std::vector<TableColumn> columns = {
+      {"LINE", 6, true},  {"CID", 10, true}, {"COUNT", 6, true}, {"ACK", 3, false},
+      {"USERS", 6, true}, {"SEEN", 6, true}, {"DONE", 6, true},  {"TEXT", 12, false, 3},
   };
-  std::vector<TableRow> rows;
-  std::vector<std::string> acknowledged;
-  for (std::size_t i = 0; i < report.News.Items.size(); ++i) {
-    const FileItem& entry = report.News.Items[i];
-    const newsfile::NewsItem& item = entry.Item;
-    std::string text = item.Lines.empty() ? std::string() : item.Lines.front();
-    std::string ack = item.AckRequired == 1 ? "yes" : "no";
-    if (!IsRecorded(item)) {
-      rows.push_back(
-          {WhereOf(report.News, entry), "-", Number(item.Count), ack, "-", "-", "-", text});
-      continue;
+  for (std::size_t file = 0; file < report.News.Files.size(); ++file) {
+    std::vector<TableRow> rows;
+    std::vector<std::string> acknowledged;
+    for (std::size_t i = 0; i < report.News.Items.size(); ++i) {
+      const FileItem& entry = report.News.Items[i];
+      if (entry.FileIndex != static_cast<int>(file)) continue;
+      const newsfile::NewsItem& item = entry.Item;
+      std::string ack = item.AckRequired == 1 ? "yes" : "no";
+      TableRow row = {
+          Number(item.FirstLine), CompositeIdText(item), Number(item.Count), ack, "-", "-", "-",
+          FirstTextOf(item)};
+      if (IsRecorded(item)) {
+        ItemFigures f = FiguresOf(report, i);
+        row[4] = Number(f.Users);
+        row[5] = Number(f.Seen);
+        row[6] = Number(f.Done);
+        if (item.AckRequired == 1) {
+          std::string line = base::Format("%s acknowledged by %d of %d",
+                                          WhereOf(report.News, entry).c_str(), f.Seen, f.Users);
+          if (!f.Acknowledged.empty()) line += ": " + JoinNames(f.Acknowledged);
+          acknowledged.push_back(line);
+        }
+      }
+      rows.push_back(std::move(row));
     }
-    ItemFigures f = FiguresOf(report, i);
-    rows.push_back({WhereOf(report.News, entry), Number(static_cast<long>(CompositeIdOf(item))),
-                    Number(item.Count), ack, Number(f.Users), Number(f.Seen), Number(f.Done),
-                    text});
-    if (item.AckRequired == 1) {
-      std::string line = base::Format("%s acknowledged by %d of %d",
-                                      WhereOf(report.News, entry).c_str(), f.Seen, f.Users);
-      if (!f.Acknowledged.empty()) line += ": " + JoinNames(f.Acknowledged);
-      acknowledged.push_back(line);
-    }
-  }
-  std::fputs(FormatTable(columns, rows, kTableWidth).c_str(), stdout);
-  if (!acknowledged.empty()) std::fputs("\n", stdout);
-  for (const std::string& line : acknowledged) {
-    std::fputs(PrintableText(line).c_str(), stdout);
-    std::fputs("\n", stdout);
+    if (rows.empty()) continue;
+    std::printf("\n%s\n", PrintableText(report.News.Files[file]).c_str());
+    std::fputs(FormatTable(columns, rows, kTableWidth).c_str(), stdout);
+    for (const std::string& line : acknowledged) std::printf("%s\n", PrintableText(line).c_str());
   }
 }
 
@@ -267,6 +289,8 @@ int RunReport(const AdminOptions& options) {
       std::fprintf(stderr, "%s: error: %s\n", file.c_str(), ReportText(message).c_str());
     }
   };
+  const base::CalendarDate today = options.Date ? *options.Date : platform::Today();
+  reader.Today = today;
   ReadEveryItem(report.News, options.Files, reader, s);
   s.ErrorDiversion = nullptr;
 
@@ -305,7 +329,7 @@ int RunReport(const AdminOptions& options) {
 
   for (const std::string& name : population.Names) {
     UserView view;
-    if (LoadUser(s, options.UsersDir, name, report.News, view, report.Failed)) {
+    if (LoadUser(s, options.UsersDir, name, report.News, today, view, report.Failed)) {
       report.Users.push_back(std::move(view));
     } else {
       ++report.Skipped;
@@ -328,7 +352,8 @@ int RunReport(const AdminOptions& options) {
       return 1;
     }
     for (const UserView& user : report.Users) {
-      if (!user.Seen[static_cast<std::size_t>(index)]) std::printf("%s\n", user.Name.c_str());
+      std::size_t i = static_cast<std::size_t>(index);
+      if (user.For[i] && !user.Seen[i]) std::printf("%s\n", user.Name.c_str());
     }
     return report.Failed ? 1 : 0;
   }

@@ -12,6 +12,7 @@
 #include "admin_test_support.h"
 #include "identity/composite_id.h"
 #include "newsfile/crc16.h"
+#include "support/test_accounts.h"
 #include "support/test_files.h"
 #include "support/text.h"
 
@@ -188,6 +189,66 @@ TEST_F(PreviewTest, AvistorOptionsMeanWhatTheyMeanInAvistor) {
   EXPECT_EQ(cut.Out.find("Seen once already."), std::string::npos);
   RunResult uncut = Preview({"-u", "verylongname", "-d", "users", "-S32", "news.txt"});
   EXPECT_NE(uncut.Out.find("Seen once already."), std::string::npos);
+}
+
+TEST_F(PreviewTest, OnTheDayOfDateForTheUsersOfTheirGroups) {
+  if (!testing_support::TestAccounts::Available()) GTEST_SKIP() << "needs root for accounts";
+  testing_support::TestAccounts accounts;
+  std::string group = accounts.AddGroup("g");
+  std::string other = accounts.AddGroup("o");
+  std::string member = accounts.AddUser("m", other, {group});
+  std::string outsider = accounts.AddUser("x", other);
+  Write("dated.txt",
+        "#START\n#TITLE\nToday's news\n"
+        "#ID 1\n#EXPIRES 2027-03-26\nUntil the 26th.\n"
+        "#ID 2\n#RECUR LAST FRI\nThe last Friday.\n"
+        "#ID 3\n#INCLUDE @" +
+            group + "\nFor the group.\n");
+  struct Case {
+    std::string User;
+    std::string Date;
+    std::vector<std::string> Shown, NotShown;
+  };
+  const Case cases[] = {
+      // 2027-03-26 is the last Friday of March, and still the expiry day.
+      {member,
+       "2027-03-26",
+       {"Today's news", "Until the 26th.", "The last Friday.", "For the group."},
+       {}},
+      {outsider, "2027-03-26", {"Until the 26th.", "The last Friday."}, {"For the group."}},
+      {member,
+       "2027-03-27",
+       {"Today's news", "For the group."},
+       {"Until the 26th.", "The last Friday."}},
+      // Nothing but the title is for the outsider on the 27th: nothing at all.
+      {outsider, "2027-03-27", {}, {"Today's news"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    RunResult preview =
+        Preview({"-u", c.User, "-d", "users", "-S32", "--date=" + c.Date, "dated.txt"});
+    EXPECT_EQ(preview.ExitCode, 0) << c.User << c.Date << preview.Err;
+    for (const std::string& text : c.Shown) {
+      EXPECT_NE(preview.Out.find(text + "\n"), std::string::npos) << c.Date << text;
+    }
+    for (const std::string& text : c.NotShown) {
+      EXPECT_EQ(preview.Out.find(text), std::string::npos) << c.Date << text;
+    }
+    // The same login from the program on that day, for a user without a
+    // record as in the preview.
+    std::string fresh = "fresh" + std::to_string(++n);
+    ASSERT_EQ(::mkdir(Path(fresh).c_str(), 0777), 0);
+    testing_support::RunOptions o;
+    o.Program = AVISTOR_TESTCLOCK_BINARY;
+    o.Args = {"/D" + fresh, "/Llog", "/S32", "dated.txt"};
+    o.Input = " ";
+    o.WorkDir = dir_.Path();
+    o.SetEnv["USER"] = c.User;
+    o.SetEnv["AVISTOR_TEST_DATE"] = c.Date;
+    RunResult avistor = testing_support::RunProgram(o);
+    EXPECT_EQ(avistor.ExitCode, 0) << avistor.Err;
+    EXPECT_EQ(WithoutPageMarks(preview.Out), WithoutClears(avistor.Out)) << c.User << c.Date;
+  }
 }
 
 TEST_F(PreviewTest, NothingDueAndProblemsAvistorWouldLog) {

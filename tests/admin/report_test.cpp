@@ -97,15 +97,13 @@ TEST_F(ReportTest, GroupPopulationAsTextAndCsv) {
       "3 users (group " + group_ +
       "): 0 without a record, 1 opted out, 0 left out\n"
       "\n"
-      "WHERE           CID  COUNT  ACK  USERS  SEEN  DONE  TEXT\n" +
-      admin_testing::Format("news.txt:1   %6u      1  no       3     3     3  Welcome.\n",
-                            welcome_) +
-      admin_testing::Format("news.txt:3   %6u      2  no       3     2     1  Twice, please.\n",
-                            twice_) +
-      admin_testing::Format("news.txt:6   %6u      1  yes      3     1     1  Sign the policy.\n",
+      "news.txt\n"
+      "LINE     CID  COUNT  ACK  USERS  SEEN  DONE  TEXT\n" +
+      admin_testing::Format("   1  %6u      1  no       3     3     3  Welcome.\n", welcome_) +
+      admin_testing::Format("   3  %6u      2  no       3     2     1  Twice, please.\n", twice_) +
+      admin_testing::Format("   6  %6u      1  yes      3     1     1  Sign the policy.\n",
                             policy_) +
-      "news.txt:10       -      1  no       -     -     -  Always.\n"
-      "\n"
+      "  10       -      1  no       -     -     -  Always.\n"
       "news.txt:6 acknowledged by 1 of 3: " +
       u1 + "\n";
   EXPECT_EQ(text.Out, want);
@@ -172,6 +170,43 @@ TEST_F(ReportTest, ListAndOwnerPopulationsAndMissing) {
     EXPECT_EQ(r.Out, "") << b.Item;
     EXPECT_EQ(r.Err, b.Err) << b.Item;
   }
+}
+
+TEST_F(ReportTest, TargetingAndTheDayOfARecurrence) {
+  // Item 5 is for the group only; item 6 comes on the 1st of each month for
+  // everyone but u5, with a composite ID of that day.
+  testing_support::WriteFile(Path("targeted.txt"), "#ID 5\n#INCLUDE @" + group_ +
+                                                       "\nFor the group only.\n"
+                                                       "#ID 6\n#RECUR DAY 1\n#EXCLUDE " +
+                                                       names_[4] + "\nMonthly.\n");
+  std::uint32_t forGroup = Cid(5, "For the group only.");
+  std::uint32_t march = Cid(6, "Monthly.2027-03-01");
+  std::uint32_t february = Cid(6, "Monthly.2027-02-01");
+  Record(names_[0], RecordLine(forGroup, 1) + RecordLine(february, 1));
+  Record(names_[1], RecordLine(march, 1));
+  Record(names_[4], RecordLine(march, 1));
+  testing_support::WriteFile(
+      Path("names"), names_[0] + "\n" + names_[1] + "\n" + names_[3] + "\n" + names_[4] + "\n");
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"report", "--users=users", "-S32", "--user-list=names"});
+    args.push_back("targeted.txt");
+    return RunAdmin(args, dir_.Path());
+  };
+  RunResult csv = run({"--date=2027-03-01", "--csv"});
+  EXPECT_EQ(csv.ExitCode, 0) << csv.Err;
+  EXPECT_EQ(csv.Out,
+            "file,line,id,composite_id,count,ack,users,seen,done,acknowledged_by,text\r\n" +
+                admin_testing::Format("targeted.txt,1,5,%u,1,no,2,1,1,,For the group only.\r\n",
+                                      forGroup) +
+                admin_testing::Format("targeted.txt,4,6,%u,1,no,3,1,1,,Monthly.\r\n", march));
+  // Who has not seen the 1st of March's message: u5 is excluded from it, and
+  // u1's February one is another message.
+  RunResult missing = run({"--date=2027-03-01", "--missing=targeted.txt:7"});
+  EXPECT_EQ(missing.Out, names_[0] + "\n" + names_[3] + "\n");
+  // Named by composite ID, the message is that of the report's day.
+  RunResult byCid = run({"--date=2027-02-01", "--missing=" + std::to_string(february)});
+  EXPECT_EQ(byCid.Out, names_[1] + "\n" + names_[3] + "\n");
+  EXPECT_EQ(run({"--date=2027-03-01", "--missing=" + std::to_string(february)}).ExitCode, 1);
 }
 
 TEST_F(ReportTest, RecordsAreOnlyReadAndBadOnesAreReportedAndLeftOut) {
