@@ -10,6 +10,8 @@ void ReadEveryItem(NewsItems& news, const std::vector<std::string>& files,
                    newsfile::NewsReader& reader, const settings::RunSettings& run) {
   news.Files = files;
   news.Skip.resize(files.size(), false);
+  // Items with their lines, and the builder's reports with theirs.
+  reader.NumberLines = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (news.Skip[i]) continue;
     news.Reading = static_cast<int>(i);

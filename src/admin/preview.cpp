@@ -71,6 +71,7 @@ int RunPreview(const AdminOptions& options) {
   driver::FormFileNames(s, startup);
 
   driver::NewsRun news(s, options.Date ? *options.Date : platform::Today());
+  news.Reader.NumberLines = true;  // reports name their lines
   reader = &news.Reader;
   if (!options.UsersDir.empty()) {
     std::string reason;

@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace base {
 
 namespace {
@@ -46,7 +50,68 @@ void Refill(TextFile& file) {
   }
 }
 
+// The first LF or NUL among the `length` bytes at `p`, or nullptr.
+const char* FindLineFeedOrNul(const char* p, std::size_t length) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= length; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, zero)));
+    if (hits != 0)
+      return p + i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+#endif
+  for (; i < length; ++i) {
+    if (p[i] == '\n' || p[i] == '\0') return p + i;
+  }
+  return nullptr;
+}
+
+// One piece of the `available` bytes at `start` (at least a whole piece's
+// worth unless the input has ended), as ReadPiece cuts it; returns the bytes
+// it takes.
+std::size_t CutPiece(const char* start, std::size_t available, std::string_view& text) {
+  // A piece holds at most kPieceLength characters counting its line feed; a CR
+  // in front of the LF is not a character, so the LF may lie one byte further.
+  std::size_t window = available < kPieceLength + 1 ? available : kPieceLength + 1;
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', window));
+  if (lf != nullptr) {
+    std::size_t length = static_cast<std::size_t>(lf - start);
+    bool crlf = length > 0 && lf[-1] == '\r';
+    std::size_t characters = length + 1 - (crlf ? 1 : 0);
+    if (characters <= kPieceLength) {
+      text = std::string_view(start, crlf ? length - 1 : length);
+      return length + 1;
+    }
+  }
+  std::size_t length = available < kPieceLength ? available : kPieceLength;
+  text = std::string_view(start, length);
+  return length;
+}
+
 }  // namespace
+
+std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view& text) {
+  if (ahead.empty() || (!inputEnded && ahead.size() <= kPieceLength)) return 0;
+  std::size_t window = ahead.size() < kPieceLength + 1 ? ahead.size() : kPieceLength + 1;
+  const char* start = ahead.data();
+  const char* hit = FindLineFeedOrNul(start, window);
+  if (hit != nullptr && *hit == '\n') {
+    // No NUL in front of the LF: the piece is the line, if it is short enough.
+    std::size_t length = static_cast<std::size_t>(hit - start);
+    bool crlf = length > 0 && hit[-1] == '\r';
+    if (length + 1 - (crlf ? 1 : 0) <= kPieceLength) {
+      text = std::string_view(start, crlf ? length - 1 : length);
+      return length + 1;
+    }
+  }
+  std::size_t taken = CutPiece(start, ahead.size(), text);
+  text = UpToNul(text);
+  return taken;
+}
 
 bool OpenTextFile(const std::string& path, TextFile& file) {
   // Non-blocking only for the open itself, so that a FIFO without a writer
@@ -76,30 +141,18 @@ void CloseTextFile(TextFile& file) {
   file.NoMoreInput = true;
 }
 
+std::string_view PeekBuffered(TextFile& file) {
+  Refill(file);
+  return std::string_view(file.Buffer.get() + file.Begin, file.End - file.Begin);
+}
+
 bool ReadPiece(TextFile& file, std::string_view& text) {
   Refill(file);
   if (file.Begin == file.End) return false;
   const char* start = file.Buffer.get() + file.Begin;
-  std::size_t available = file.End - file.Begin;
-  // A piece holds at most kPieceLength characters counting its line feed; a CR
-  // in front of the LF is not a character, so the LF may lie one byte further.
-  std::size_t window = available < kPieceLength + 1 ? available : kPieceLength + 1;
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', window));
-  if (lf != nullptr) {
-    std::size_t length = static_cast<std::size_t>(lf - start);
-    bool crlf = length > 0 && lf[-1] == '\r';
-    std::size_t characters = length + 1 - (crlf ? 1 : 0);
-    if (characters <= kPieceLength) {
-      text = std::string_view(start, crlf ? length - 1 : length);
-      file.Begin += length + 1;
-      file.PieceEndedLine = true;
-      return true;
-    }
-  }
-  std::size_t length = available < kPieceLength ? available : kPieceLength;
-  text = std::string_view(start, length);
-  file.Begin += length;
-  file.PieceEndedLine = false;
+  std::size_t taken = CutPiece(start, file.End - file.Begin, text);
+  file.PieceEndedLine = start[taken - 1] == '\n';
+  file.Begin += taken;
   return true;
 }
 

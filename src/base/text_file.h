@@ -35,6 +35,24 @@ void CloseTextFile(TextFile& file);
 // when nothing more could be read. The text stays valid until the next call.
 bool ReadPiece(TextFile& file, std::string_view& text);
 
+// The bytes not yet handed out, as a view into the buffer that stays valid
+// until the next read: more than kPieceLength of them unless the data end
+// first. A caller that recognises whole pieces there by itself (each ended by
+// a lone LF, with no NUL) takes them with Consume instead of ReadPiece.
+std::string_view PeekBuffered(TextFile& file);
+
+// Hands out `length` bytes of what PeekBuffered showed.
+inline void Consume(TextFile& file, std::size_t length) {
+  file.Begin += length;
+}
+
+// Splits the next piece off the front of `ahead` (bytes PeekBuffered showed)
+// as ReadPiece and UpToNul together would, with one scan for LF and NUL:
+// `text` is the piece without its line end, up to its first NUL. Returns the
+// bytes the piece takes, or 0 when `ahead` is empty or may not hold the whole
+// piece (kPieceLength bytes or fewer while the input has not ended).
+std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view& text);
+
 // The piece as a C string would see it: up to its first NUL byte.
 inline std::string_view UpToNul(std::string_view text) {
   return text.substr(0, text.find('\0'));

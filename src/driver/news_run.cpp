@@ -34,6 +34,7 @@ NewsRun::NewsRun(const settings::RunSettings& run, const base::CalendarDate& tod
       }),
       Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }) {
   Reader.Today = today;
+  Reader.SinkTakesPendingText = true;  // OfferItem hands the pending text on
 }
 
 bool IsForThisRun(NewsRun& news, const newsfile::NewsItem& item) {
@@ -66,6 +67,7 @@ bool IsForThisRun(NewsRun& news, const newsfile::NewsItem& item) {
 bool OfferItem(NewsRun& news, newsfile::NewsItem& item) {
   if (!IsForThisRun(news, item)) return false;
   if (item.Title) {
+    newsfile::TakePendingText(item, news.Reader.PendingText);
     if (item.Lines.empty()) {
       TRACE(20, "Skipping news item #%d (CID %lu), a title without text\n", item.ID, CidOf(item));
       return false;
@@ -77,7 +79,7 @@ bool OfferItem(NewsRun& news, newsfile::NewsItem& item) {
     news.Title = std::move(item);
     return true;
   }
-  return newsfile::OfferNewsData(news.Items, item, news.Due);
+  return newsfile::OfferNewsData(news.Items, item, news.Due, &news.Reader.PendingText);
 }
 
 void ReadNewsFile(NewsRun& news, const std::string& path) {

@@ -84,6 +84,8 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup,
   NewsRun news(s, today);
   if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s)) return Outcome::kFatal;
   for (const std::string& name : startup.NewsFileNames) ReadNewsFile(news, name);
+  // Every decision is made: the index's memory is not needed beside the save's.
+  proclist::ReleaseProcessedIndex(news.Record);
   PlaceTitle(news);
   if (!present::PresentNewsData(news.Items.Items, s)) {
     debug::LogError(s, "Error: Keyboard input ended before an accepted response was typed\n");

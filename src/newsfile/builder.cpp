@@ -2,6 +2,7 @@
 // checks, and the CRC over the kept text lines.
 #include "newsfile/builder.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -53,11 +54,10 @@ void ReportInvalidLine(const settings::RunSettings& run, short id, const std::st
                   line.c_str());
 }
 
-// Applies one directive line and notes its number in `seen`; returns true
-// when the line is text.
-bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run,
+// Applies one directive line, `id` being its directive, and notes the number
+// in `seen`; returns true when the line is text.
+bool ApplyDirective(NewsItem& item, std::string& line, const settings::RunSettings& run, short id,
                     unsigned& seen) {
-  short id = FindDirective(line);
   seen |= 1u << id;
   size_t nameLength = DirectiveTable[id].NameLength;
   switch (id) {
@@ -161,9 +161,9 @@ void MakeTitle(NewsItem& item, unsigned seen) {
   item.Response.reset();
 }
 
-void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string>& spareLines) {
+void AppendLine(NewsItem& item, std::string_view line, std::vector<std::string>& spareLines) {
   if (spareLines.empty()) {
-    item.Lines.push_back(line);
+    item.Lines.emplace_back(line);
     return;
   }
   item.Lines.push_back(std::move(spareLines.back()));
@@ -171,10 +171,12 @@ void AppendLine(NewsItem& item, const std::string& line, std::vector<std::string
   item.Lines.back().assign(line);
 }
 
+void FinishItem(const NewsReader& reader, NewsItem& item, unsigned seen);
+
 // Builds into `item`, which must be in its starting state; false for an empty
 // or blank group.
 bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::RunSettings& run) {
-  std::vector<std::string>& slots = reader.Lines.Slots;
+  std::deque<std::string>& slots = reader.Lines.Slots;
   const std::vector<long>& sources = reader.Lines.SourceLines;
   TRACE(10, "In NewNewsData\n");
   if (count <= 0) {
@@ -206,12 +208,12 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
     std::string& line = slots[static_cast<size_t>(i)];
     long source = sources[static_cast<size_t>(i)];
     bool directive = !line.empty() && line[0] == '#';
+    short id = directive ? FindDirective(line) : static_cast<short>(kDirectiveText);
     reader.BuildingLine = source;
-    bool text = !directive || ApplyDirective(item, line, run, seen);
+    bool text = !directive || ApplyDirective(item, line, run, id, seen);
     reader.BuildingLine = 0;
     if (directive && reader.DirectiveSeen) {
-      short id = text ? static_cast<short>(kDirectiveText) : FindDirective(line);
-      reader.DirectiveSeen(source, id, line);
+      reader.DirectiveSeen(source, text ? static_cast<short>(kDirectiveText) : id, line);
     }
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
@@ -224,6 +226,13 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
       Crc16Update(line.data(), static_cast<std::uint32_t>(line.size()), item.CRC16);
     }
   }
+  FinishItem(reader, item, seen);
+  return true;
+}
+
+// What follows the text CRC for both builders: the date of a recurring item,
+// expiry and the title's rules.
+void FinishItem(const NewsReader& reader, NewsItem& item, unsigned seen) {
   if (item.Recur) {
     // Each day of a recurrence is a new item: the date follows the text in
     // the CRC, and for a #NOCRC item the CRC covers the date alone.
@@ -233,10 +242,88 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
   }
   if (item.Expires && reader.Today > *item.Expires) item.Expired = 1;
   if (item.Title) MakeTitle(item, seen);
+}
+
+std::string_view WithoutTrailingWhiteSpace(std::string_view line) {
+  size_t end = line.size();
+  while (end > 0 && base::IsSpace(line[end - 1])) --end;
+  return line.substr(0, end);
+}
+
+// BuildInto over the line buffer's views, with no trace lines (none is due):
+// the views are trimmed rather than the slots, and a directive line is copied
+// only to be applied. The text lines are run together in reader.Text; when the
+// sink takes pending text they stay there, as PendingText, instead of being
+// copied into the item.
+bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
+                    const settings::RunSettings& run) {
+  if (count <= 0) return false;
+  std::vector<std::string_view>& views = reader.Lines.Views;
+  bool anyCharacter = false;
+  for (int i = 0; i < count; ++i) {
+    std::string_view& line = views[static_cast<size_t>(i)];
+    line = WithoutTrailingWhiteSpace(line);
+    if (!line.empty()) anyCharacter = true;
+  }
+  if (!anyCharacter) return false;
+  while (views[static_cast<size_t>(count) - 1].empty()) --count;
+
+  bool defer = reader.SinkTakesPendingText;
+  unsigned seen = 0;  // bit n: a line of directive n
+  if (!defer) item.Lines.reserve(static_cast<size_t>(count));
+  reader.Text.clear();
+  reader.TextEnds.clear();
+  for (int i = 0; i < count; ++i) {
+    std::string_view line = views[static_cast<size_t>(i)];
+    bool text = line.empty() || line[0] != '#';
+    if (!text) {
+      // A trimmed line still matches the directive its whole line matched:
+      // only trailing white space is gone, and no name holds any.
+      short id = reader.Lines.Ids[static_cast<size_t>(i)];
+      if (id == kDirectiveText) {
+        seen |= 1u;
+        text = true;
+      } else {
+        reader.DirectiveLine.assign(line);
+        text = ApplyDirective(item, reader.DirectiveLine, run, id, seen);
+        line = reader.DirectiveLine;  // as the directive left it, should it be text
+      }
+    }
+    if (text && reader.TextEnds.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
+      text = false;  // blank lines in front of the text are dropped
+    }
+    if (text) {
+      if (!defer) AppendLine(item, line, reader.SpareLines);
+      reader.Text.append(line);
+      reader.TextEnds.push_back(reader.Text.size());
+    }
+  }
+  if (defer) {
+    size_t begin = 0;
+    for (size_t end : reader.TextEnds) {
+      reader.PendingText.push_back(std::string_view(reader.Text).substr(begin, end - begin));
+      begin = end;
+    }
+  }
+
+  // Nothing separates the lines in the CRC, so one run over their
+  // concatenation gives the same value as a run per line, at less cost.
+  if (item.CRC16 == kCrc16Initial) {
+    Crc16Update(reader.Text.data(), static_cast<std::uint32_t>(reader.Text.size()), item.CRC16);
+  }
+  FinishItem(reader, item, seen);
   return true;
 }
 
 }  // namespace
+
+void NewNewsDataFromViews(NewsReader& reader, int count, const settings::RunSettings& run,
+                          const ItemSink& sink) {
+  if (!BuildFromViews(reader, count, reader.Spare, run)) return;
+  if (sink(reader.Spare)) reader.Spare = NewsItem();  // the sink took it over
+  reader.PendingText.clear();
+  ResetItem(reader.Spare, reader.SpareLines);
+}
 
 void NewNewsData(NewsReader& reader, int count, const settings::RunSettings& run,
                  const ItemSink& sink) {

@@ -14,4 +14,10 @@ namespace newsfile {
 void NewNewsData(NewsReader& reader, int count, const settings::RunSettings& run,
                  const ItemSink& sink);
 
+// The same for the untraced reading: the lines are the line buffer's Views,
+// with the directive of each as the reader found it. Only when no trace of the
+// reader, the builder or the item list is due (the debug level is below 10).
+void NewNewsDataFromViews(NewsReader& reader, int count, const settings::RunSettings& run,
+                          const ItemSink& sink);
+
 }  // namespace newsfile

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "newsfile/news_item.h"
@@ -22,7 +23,14 @@ using DueDecision = std::function<int(const NewsItem&)>;
 // Puts a finished item to `due` first; a due item with text that has not
 // expired is moved into the list and true is returned. An item that is not
 // kept stays with the caller, whose storage can serve the next item, and false
-// is returned.
-bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due);
+// is returned. `pendingText`, when given and not empty, holds the item's text
+// lines not yet copied into it (see NewsReader::PendingText); they are copied
+// only into an item that is kept, and the due decision does not see them.
+bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due,
+                   const std::vector<std::string_view>* pendingText = nullptr);
+
+// Copies the text lines still pending for `item` into it, for an owner that
+// keeps the item by other means than OfferNewsData.
+void TakePendingText(NewsItem& item, std::vector<std::string_view>& pendingText);
 
 }  // namespace newsfile

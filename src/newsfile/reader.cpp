@@ -24,14 +24,80 @@ void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line, lo
   if (count + 1 >= buffer.Capacity) {
     buffer.Capacity += kLineBufferStep;
     buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
-    buffer.SourceLines.resize(static_cast<size_t>(buffer.Capacity));
     TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
   }
+  // The faster loop grows the slots without the numbers.
+  if (buffer.SourceLines.size() < buffer.Slots.size())
+    buffer.SourceLines.resize(buffer.Slots.size());
   buffer.Slots[static_cast<size_t>(count)].assign(line);
   buffer.SourceLines[static_cast<size_t>(count)] = sourceLine;
   buffer.Slots[static_cast<size_t>(count) + 1].clear();
   ++count;
 }
+
+namespace {
+
+// StoreNewsLine for the untraced reading: the line is kept as a view.
+void StoreView(NewsLineBuffer& buffer, int& count, std::string_view line, short id) {
+  if (count + 1 >= buffer.Capacity) {
+    buffer.Capacity += kLineBufferStep;
+    buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
+    buffer.Views.resize(static_cast<size_t>(buffer.Capacity));
+    buffer.Ids.resize(static_cast<size_t>(buffer.Capacity));
+  }
+  buffer.Views[static_cast<size_t>(count)] = line;
+  buffer.Ids[static_cast<size_t>(count)] = id;
+  ++count;
+}
+
+// Copies the waiting lines that are views into the input buffer into their
+// slots, before the buffer's bytes move.
+void KeepWaitingLines(NewsLineBuffer& buffer, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::string& slot = buffer.Slots[static_cast<size_t>(i)];
+    std::string_view& view = buffer.Views[static_cast<size_t>(i)];
+    if (view.data() == slot.data()) continue;  // already kept
+    slot.assign(view);
+    view = slot;
+  }
+}
+
+// The reading loop when no trace of the reader, the builder or the item list
+// is due: the same pieces, boundaries and hand-overs as the traced loop below,
+// with the lines kept as views and one scan for LF and NUL.
+void ReadUntraced(NewsReader& reader, const settings::RunSettings& run, const ItemSink& sink) {
+  base::TextFile& input = reader.Input;
+  int count = 0;
+  for (;;) {
+    KeepWaitingLines(reader.Lines, count);
+    std::string_view ahead = base::PeekBuffered(input);
+    bool ended = input.NoMoreInput;
+    std::size_t used = 0;
+    std::string_view line;
+    for (;;) {
+      std::size_t taken = base::SplitPiece(ahead.substr(used), ended, line);
+      if (taken == 0) break;
+      used += taken;
+      short id = kDirectiveText;
+      if (!line.empty() && line[0] == '#') {
+        id = FindDirective(line);
+        const Directive& row = DirectiveTable[id];
+        if (row.EndsItem == 1) {
+          NewNewsDataFromViews(reader, count, run, sink);
+          count = 0;
+        }
+        if (row.KeepLine != 1) continue;
+      }
+      StoreView(reader.Lines, count, line, id);
+    }
+    base::Consume(input, used);
+    if (ended && used == ahead.size()) break;
+  }
+  base::CloseTextFile(input);
+  NewNewsDataFromViews(reader, count, run, sink);
+}
+
+}  // namespace
 
 void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::RunSettings& run,
                   const ItemSink& sink) {
@@ -45,6 +111,10 @@ void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::R
     return;
   }
   TRACE(10, "Processing data file '%s'\n", path.c_str());
+  if (debug::DebugLevel < 10 && !reader.NumberLines) {
+    ReadUntraced(reader, run, sink);
+    return;
+  }
 
   int count = 0;
   long sourceLine = 1;

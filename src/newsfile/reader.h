@@ -3,6 +3,7 @@
 // caller gives it.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,18 @@ namespace newsfile {
 // Slots are reused for every item and file; Capacity is the traced slot count,
 // grown in steps of 10 and never reduced.
 struct NewsLineBuffer {
-  std::vector<std::string> Slots;
-  // Per slot: the line of the file it was read from, counted from 1 as an
-  // editor counts them (the pieces of a long line share one number).
+  // A deque, so that growing it leaves the slots (and views of them) in place.
+  std::deque<std::string> Slots;
+  // Per slot, when the reader numbers the lines: the line of the file it was
+  // read from, counted from 1 as an editor counts them (the pieces of a long
+  // line share one number).
   std::vector<long> SourceLines;
   int Capacity = 0;
+  // The untraced reading keeps the lines as views, mostly into the input
+  // buffer; a line still waiting when the buffer moves is copied into its
+  // slot first. Ids holds each line's directive as the reader found it.
+  std::vector<std::string_view> Views;
+  std::vector<short> Ids;
 };
 
 // What the reader keeps between items and files so that reading costs no
@@ -38,12 +46,25 @@ struct NewsReader {
   NewsLineBuffer Lines;
   NewsItem Spare;
   std::vector<std::string> SpareLines;
-  // For a checker of news data files (avistor sets neither): the file line
-  // that the builder is applying while it reports a refused directive, 0
-  // outside the building; and a call for each line of a group that begins
-  // with '#', after the builder applied it, with its file line, its
-  // directive number (kDirectiveText for a name that is no directive, and so
-  // is text) and the line.
+  std::string DirectiveLine;          // a directive line the untraced builder applies
+  std::string Text;                   // the untraced builder's text lines, run together for the CRC
+  std::vector<std::size_t> TextEnds;  // where each of those lines ends in Text
+  // Set by an owner whose sink hands PendingText to OfferNewsData: the
+  // untraced builder then gives the sink an item whose text lines are still
+  // views here, copied only when the list keeps the item. Empty outside the
+  // sink's call.
+  bool SinkTakesPendingText = false;
+  std::vector<std::string_view> PendingText;
+  // For the administrator's checker; avistor sets none of these. With
+  // NumberLines the reader takes its line-by-line loop, which numbers the
+  // lines (each item gets its FirstLine and LastLine) instead of the faster
+  // one. While the builder applies a line there, BuildingLine is that line's
+  // number (0 outside the building), so that a diverted report can name it;
+  // and DirectiveSeen is called for each line of a group that begins with
+  // '#', after it was applied, with its number, its directive
+  // (kDirectiveText for a name that is no directive, and so is text) and the
+  // line.
+  bool NumberLines = false;
   long BuildingLine = 0;
   std::function<void(long line, short directive, const std::string& text)> DirectiveSeen;
 };

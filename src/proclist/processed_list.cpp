@@ -9,8 +9,6 @@ namespace proclist {
 
 namespace {
 
-constexpr int kCapacityStep = 10;
-
 std::size_t SlotOf(const CidIndex& index, std::uint32_t cid) {
   // Fibonacci hashing: the top bits of the product depend on every bit of the ID.
   std::uint64_t mixed = static_cast<std::uint64_t>(cid) * 0x9E3779B97F4A7C15ull;
@@ -18,58 +16,79 @@ std::size_t SlotOf(const CidIndex& index, std::uint32_t cid) {
 }
 
 // The position of the first entry with `cid`, or -1.
-long long FindFirst(const CidIndex& index, std::uint32_t cid) {
+long long FindFirst(const Record& record, std::uint32_t cid) {
+  const CidIndex& index = record.FirstIndex;
   if (index.Slots.empty()) return -1;
-  for (std::size_t i = SlotOf(index, cid);; i = (i + 1) & (index.Slots.size() - 1)) {
-    const CidIndex::Slot& slot = index.Slots[i];
-    if (slot.PositionPlusOne == 0) return -1;
-    if (slot.Cid == cid) return static_cast<long long>(slot.PositionPlusOne) - 1;
+  std::size_t mask = index.Slots.size() - 1;
+  for (std::size_t i = SlotOf(index, cid);; i = (i + 1) & mask) {
+    std::uint32_t slot = index.Slots[i];
+    if (slot == 0) return -1;
+    if (record.Entries[slot - 1].Cid == cid) return static_cast<long long>(slot) - 1;
   }
 }
 
-void PlaceSlot(CidIndex& index, CidIndex::Slot entry) {
-  std::size_t i = SlotOf(index, entry.Cid);
-  while (index.Slots[i].PositionPlusOne != 0) i = (i + 1) & (index.Slots.size() - 1);
-  index.Slots[i] = entry;
+// Puts entry `position` into the table unless an earlier entry holds its
+// composite ID; true when it is the first holder.
+bool Insert(Record& record, std::size_t position) {
+  CidIndex& index = record.FirstIndex;
+  std::uint32_t cid = record.Entries[position].Cid;
+  std::size_t mask = index.Slots.size() - 1;
+  for (std::size_t i = SlotOf(index, cid);; i = (i + 1) & mask) {
+    std::uint32_t& slot = index.Slots[i];
+    if (slot == 0) {
+      slot = static_cast<std::uint32_t>(position + 1);
+      return true;
+    }
+    if (record.Entries[slot - 1].Cid == cid) return false;
+  }
 }
 
-// Makes room for `entries` composite IDs without passing half the slots.
-void Reserve(CidIndex& index, std::size_t entries) {
+// A table of at least twice `entries` slots; a new size means that every
+// entry is inserted again.
+void Reserve(Record& record, std::size_t entries) {
+  CidIndex& index = record.FirstIndex;
   std::size_t size = index.Slots.empty() ? 64 : index.Slots.size();
   while (entries * 2 > size) size *= 2;
   if (size == index.Slots.size()) return;
-  std::vector<CidIndex::Slot> old = std::move(index.Slots);
-  index.Slots.assign(size, CidIndex::Slot{0, 0});
+  index.Slots.assign(size, 0);
   index.Shift = 64 - std::countr_zero(size);
-  for (const CidIndex::Slot& slot : old) {
-    if (slot.PositionPlusOne != 0) PlaceSlot(index, slot);
-  }
+  index.Indexed = 0;
 }
 
-// Records `position` for `cid` unless an earlier entry already holds it;
-// true when it does. One walk of the probe sequence does both.
-bool NoteFirst(CidIndex& index, std::uint32_t cid, std::size_t position) {
-  Reserve(index, index.Filled + 1);
-  for (std::size_t i = SlotOf(index, cid);; i = (i + 1) & (index.Slots.size() - 1)) {
-    CidIndex::Slot& slot = index.Slots[i];
-    if (slot.PositionPlusOne == 0) {
-      slot = CidIndex::Slot{cid, static_cast<std::uint32_t>(position + 1)};
-      ++index.Filled;
-      return true;
+// Inserts the entries from Indexed on; the slot of the entry a few places
+// ahead is fetched while the current one is inserted, so that the cache
+// misses of a large table overlap instead of coming one after the other.
+void IndexFromIndexed(Record& record) {
+  CidIndex& index = record.FirstIndex;
+  std::size_t n = record.Entries.size();
+  Reserve(record, n);
+  record.FirstHolder.resize(n);
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = index.Indexed; i < n; ++i) {
+    if (i + kAhead < n) {
+      __builtin_prefetch(&index.Slots[SlotOf(index, record.Entries[i + kAhead].Cid)], 1);
     }
-    if (slot.Cid == cid) return false;
+    record.FirstHolder[i] = Insert(record, i) ? 1 : 0;
+  }
+  index.Indexed = n;
+}
+
+void EnsureIndexed(Record& record) {
+  if (record.FirstIndex.Indexed != record.Entries.size() || record.FirstIndex.Slots.empty()) {
+    IndexFromIndexed(record);
   }
 }
 
 // The position of the first entry with `cid`, or -1. The guessed entry answers
 // only when it is the first holder of its composite ID.
-long long Find(const Record& record, std::uint32_t cid) {
+long long Find(Record& record, std::uint32_t cid) {
+  EnsureIndexed(record);
   std::size_t guess = record.NextGuess;
   if (guess < record.Entries.size() && record.Entries[guess].Cid == cid &&
       record.FirstHolder[guess]) {
     return static_cast<long long>(guess);
   }
-  return FindFirst(record.FirstIndex, cid);
+  return FindFirst(record, cid);
 }
 
 }  // namespace
@@ -80,7 +99,7 @@ bool OptedOut(const Record& record) {
   return first == kOptOutCid || first == kStopNewsCid;
 }
 
-const ProcessedEntry* FindEntry(const Record& record, std::uint32_t cid) {
+const ProcessedEntry* FindEntry(Record& record, std::uint32_t cid) {
   long long found = Find(record, cid);
   return found < 0 ? nullptr : &record.Entries[static_cast<std::size_t>(found)];
 }
@@ -95,12 +114,11 @@ int AddToProcessedList(Record& record, std::uint32_t cid, short shownCount) {
   TRACE(10, "Adding CID %lu , at position %d\n", static_cast<unsigned long>(cid), used);
   record.HasStorage = true;
   if (record.Capacity <= used + 1) {
-    record.Capacity += kCapacityStep;
+    record.Capacity += kProcessedCapacityStep;
     TRACE(14, "Expanding list of processed IDs to %d elements\n", record.Capacity);
   }
   record.Entries.push_back(ProcessedEntry{cid, shownCount});
-  record.FirstHolder.push_back(
-      NoteFirst(record.FirstIndex, cid, static_cast<std::size_t>(used)) ? 1 : 0);
+  IndexFromIndexed(record);
   record.Changed = true;
   return used;
 }
@@ -138,7 +156,17 @@ int Due(Record& record, const identity::ItemKey& key, short count) {
 void ReserveProcessedEntries(Record& record, std::size_t entries) {
   record.Entries.reserve(entries);
   record.FirstHolder.reserve(entries);
-  Reserve(record.FirstIndex, entries);
+}
+
+void IndexProcessedEntries(Record& record) {
+  IndexFromIndexed(record);
+}
+
+void ReleaseProcessedIndex(Record& record) {
+  std::vector<std::uint32_t>().swap(record.FirstIndex.Slots);
+  std::vector<unsigned char>().swap(record.FirstHolder);
+  record.FirstIndex.Indexed = 0;
+  record.FirstIndex.Shift = 64;
 }
 
 bool ProcessedListExists(const Record& record) {

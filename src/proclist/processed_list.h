@@ -18,16 +18,15 @@ struct ProcessedEntry {
 };
 
 // Composite ID to the position of the first entry that holds it: open
-// addressing with linear probing in one flat array, so that a look-up costs a
-// single cache miss even for a record of a hundred thousand entries.
+// addressing with linear probing in one flat array of positions, the composite
+// IDs themselves being read from the entries. Four bytes a slot keep the table
+// small enough that a record of a hundred thousand entries costs about 18
+// bytes an entry in all.
 struct CidIndex {
-  struct Slot {
-    std::uint32_t Cid;
-    std::uint32_t PositionPlusOne;  // 0: the slot is free
-  };
-  std::vector<Slot> Slots;  // a power of two, at most half full
-  std::size_t Filled = 0;
-  int Shift = 64;  // 64 - log2(Slots.size())
+  std::vector<std::uint32_t>
+      Slots;                // position + 1, 0 for a free slot; a power of two, at most half full
+  std::size_t Indexed = 0;  // entries [0, Indexed) are in the table
+  int Shift = 64;           // 64 - log2(Slots.size())
 };
 
 // The record of one run: entries stay in storing order and duplicates are
@@ -38,7 +37,9 @@ struct Record {
   std::vector<ProcessedEntry> Entries;  // in storing order; its size is the used count
   int Capacity = 0;                     // traced, grown in steps of 10
   bool Changed = false;
-  CidIndex FirstIndex;  // kept in step with every store
+  // Kept in step with every store once built; a bulk load builds it in one
+  // pass at its end, and ReleaseProcessedIndex gives its memory back.
+  CidIndex FirstIndex;
   // Where the last found entry stood: a user's record mostly lists the items
   // in the order of the news data files, so the entry after it is tried first.
   std::size_t NextGuess = 0;
@@ -56,13 +57,16 @@ struct Record {
 inline constexpr std::uint32_t kOptOutCid = 0;
 inline constexpr std::uint32_t kStopNewsCid = 0xFFFFFFFFu;
 
+// The traced capacity grows in steps of this many entries.
+inline constexpr int kProcessedCapacityStep = 10;
+
 // True when the record's first entry says that the user gets no news.
 bool OptedOut(const Record& record);
 
 // The entry that the due decision would find for `cid` (the first one that
-// holds it), or null; changes nothing, for readers of a record that decide
-// nothing.
-const ProcessedEntry* FindEntry(const Record& record, std::uint32_t cid);
+// holds it), or null, for readers of a record that decide nothing: no entry
+// changes (the look-up index may be built).
+const ProcessedEntry* FindEntry(Record& record, std::uint32_t cid);
 
 // Decides whether the item with `key`, to be shown `count` times in all, is
 // due and records the showing: -1 when it is not due, else 0 or the index of
@@ -76,6 +80,26 @@ int AddToProcessedList(Record& record, std::uint32_t cid, short shownCount);
 // Makes room for about `entries` entries before a load; storage only, the
 // traced capacity is not touched.
 void ReserveProcessedEntries(Record& record, std::size_t entries);
+
+// Stores like AddToProcessedList (the same refusal of a composite ID of 0,
+// capacity and changed flag) but prints no trace line and leaves the index to
+// IndexProcessedEntries. For a load in which no trace of the store is due.
+inline void StoreUntraced(Record& record, std::uint32_t cid, short shownCount) {
+  if (cid == kOptOutCid && record.HasStorage) return;
+  record.HasStorage = true;
+  int used = static_cast<int>(record.Entries.size());
+  if (record.Capacity <= used + 1) record.Capacity += kProcessedCapacityStep;
+  record.Entries.push_back(ProcessedEntry{cid, shownCount});
+  record.Changed = true;
+}
+
+// Brings the index up to date with every entry stored, in one pass that
+// prefetches the slots ahead of the inserts.
+void IndexProcessedEntries(Record& record);
+
+// Frees the index once no more look-ups are expected; a later look-up or
+// store builds it again.
+void ReleaseProcessedIndex(Record& record);
 
 // True once the record has storage (an entry was loaded or stored).
 bool ProcessedListExists(const Record& record);

@@ -46,6 +46,58 @@ bool ParseEntry(std::string_view line, std::uint32_t& cid, short& count) {
   return ReadUnsigned(line, pos, cid) && ReadShort(line, pos, count);
 }
 
+// The written form "%10lu %6hd" at its fixed columns: the composite ID
+// right-aligned in columns 0 to 9, a blank, the count right-aligned in columns
+// 11 to 16, perhaps with a minus sign. Reads what ParseEntry would read from
+// such a line; false for anything else, which then goes to ParseEntry.
+constexpr std::size_t kWrittenLength = 17;
+
+bool ParseWritten(const char* line, std::uint32_t& cid, short& count) {
+  std::size_t i = 0;
+  while (i < 9 && line[i] == ' ') ++i;
+  std::uint64_t id = 0;
+  for (; i < 10; ++i) {
+    unsigned digit = static_cast<unsigned char>(line[i]) - '0';
+    if (digit > 9) return false;
+    id = id * 10 + digit;
+  }
+  if (line[10] != ' ') return false;
+  i = 11;
+  while (i < 16 && line[i] == ' ') ++i;
+  bool negative = line[i] == '-' && i < 16;
+  if (negative) ++i;
+  std::uint32_t n = 0;
+  for (; i < kWrittenLength; ++i) {
+    unsigned digit = static_cast<unsigned char>(line[i]) - '0';
+    if (digit > 9) return false;
+    n = n * 10 + digit;
+  }
+  cid = static_cast<std::uint32_t>(id);  // wraps as "%lu" does
+  count = static_cast<short>(static_cast<std::uint16_t>((negative ? 0u - n : n) & 0xFFFFu));
+  return true;
+}
+
+// The length of the line end at `at` when it is LF or CR LF, else 0.
+std::size_t LineEndAt(std::string_view text, std::size_t at) {
+  if (at < text.size() && text[at] == '\n') return 1;
+  if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') return 2;
+  return 0;
+}
+
+// Takes every written-form line at the front of the buffer; returns how many
+// bytes it took.
+std::size_t StoreWrittenLines(Record& record, std::string_view ahead) {
+  std::size_t used = 0;
+  std::uint32_t cid = 0;
+  short count = 0;
+  for (;;) {
+    std::size_t end = LineEndAt(ahead, used + kWrittenLength);
+    if (end == 0 || !ParseWritten(ahead.data() + used, cid, count)) return used;
+    StoreUntraced(record, cid, count);
+    used += kWrittenLength + end;
+  }
+}
+
 void ReportCannotOpenForWriting(const std::string& fileName, const settings::RunSettings& run) {
   debug::LogError(run, "Warning: Unable to open file '%s' to write data\n", fileName.c_str());
 }
@@ -166,14 +218,27 @@ bool GetProcessedList(Record& record, const std::string& fileName, const setting
     std::size_t expected = static_cast<std::size_t>(st.st_size) / 18 + 1;
     ReserveProcessedEntries(record, expected < (1u << 20) ? expected : (1u << 20));
   }
+  // The stores print trace lines from level 10 on; below that, lines in the
+  // written form are taken straight from the buffer and indexed at the end.
+  bool untraced = debug::DebugLevel < 10;
   std::string_view piece;
-  while (base::ReadPiece(file, piece)) {
+  for (;;) {
+    if (untraced) {
+      std::size_t used = StoreWrittenLines(record, base::PeekBuffered(file));
+      base::Consume(file, used);
+      if (used > 0) continue;
+    }
+    if (!base::ReadPiece(file, piece)) break;
     if (!piece.empty() && piece[0] == '\0') continue;
     std::string_view line = base::UpToNul(piece);
     std::uint32_t cid = 0;
     short count = 0;
     if (ParseEntry(line, cid, count)) {
-      AddToProcessedList(record, cid, count);
+      if (untraced) {
+        StoreUntraced(record, cid, count);
+      } else {
+        AddToProcessedList(record, cid, count);
+      }
     } else {
       debug::LogError(
           s, "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
@@ -182,6 +247,7 @@ bool GetProcessedList(Record& record, const std::string& fileName, const setting
   }
   if (file.ReadFailed) record.LoadIncomplete = true;
   base::CloseTextFile(file);
+  IndexProcessedEntries(record);
   return true;
 }
 

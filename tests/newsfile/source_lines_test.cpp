@@ -1,5 +1,7 @@
 // Where each item stands in its file, and what the reader tells a checker:
-// the file line of a refused directive and of each '#' line with its directive.
+// the file line of a refused directive and of each '#' line with its
+// directive. All of it when the reader is asked to number the lines; avistor
+// reads the faster way without numbers.
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ class SourceLinesTest : public NewsTest {
   // The first and last line of every item built from `contents`, due or not.
   std::vector<Span> Spans(const std::string& contents) {
     std::vector<Span> spans;
+    Reader().NumberLines = true;
     newsfile::ReadNewsFile(Reader(), Write("news.txt", contents), Settings,
                            [&](newsfile::NewsItem& item) {
                              spans.emplace_back(item.FirstLine, item.LastLine);
@@ -47,6 +50,15 @@ TEST_F(SourceLinesTest, ItemsKnowTheirFirstAndLastLine) {
     ResetNews();
     EXPECT_EQ(Spans(c.File), c.Want) << c.Name;
   }
+  // Without NumberLines the faster loop gives the same items, unnumbered.
+  ResetNews();
+  std::vector<Span> unnumbered;
+  newsfile::ReadNewsFile(Reader(), Write("plain.txt", "#ID 1\nA\n#END\nB\n"), Settings,
+                         [&](newsfile::NewsItem& item) {
+                           unnumbered.emplace_back(item.FirstLine, item.LastLine);
+                           return false;
+                         });
+  EXPECT_EQ(unnumbered, (std::vector<Span>{{0, 0}, {0, 0}}));
   // The reader's state does not carry line numbers from one file to the next.
   ResetNews();
   Spans("a\nb\nc\n");
