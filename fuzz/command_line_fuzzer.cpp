@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool stopped = false;
   for (int i = 1; i < argc && !stopped; ++i) {
     driver::ArgumentResult r = driver::ScanArgument(argv[i], s, startup);
-    stopped = r.Kind == driver::ArgumentKind::kHelp || r.Kind == driver::ArgumentKind::kInvalid;
+    stopped = r.Kind == driver::ArgumentKind::kHelp || r.Kind == driver::ArgumentKind::kInvalid ||
+              r.Kind == driver::ArgumentKind::kUsageText ||
+              r.Kind == driver::ArgumentKind::kVersionText;
   }
   if (!stopped) {
     if (s.UserId.empty()) s.UserId = "FUZZ";

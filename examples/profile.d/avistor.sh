@@ -78,22 +78,20 @@ avistor_login() {
 
     ( avistor_settings && avistor_ready ) || return 0
 
-    # An argument that begins with "/" is an option, so the news
-    # data file is named from its own directory.  All of it happens in a
-    # subshell that leaves the login shell's variables and directory alone, and
-    # the program replaces the subshell, so that no shell stands between the
-    # program and the terminal's signals.  /S32: Linux user names run to 32
-    # characters; with the built-in limit of 8, two users whose names share
-    # their first 8 would share one record.
+    # "--" ends the options, so that the news data file may be named by a
+    # path that begins with "/".  All of it happens in a subshell that leaves
+    # the login shell's variables alone, and the program replaces the
+    # subshell, so that no shell stands between the program and the terminal's
+    # signals.  /S32: Linux user names run to 32 characters; with the built-in
+    # limit of 8, two users whose names share their first 8 would share one
+    # record.
     (
         avistor_settings
         if [ -z "${USER:-}" ]; then
             USER=$LOGNAME
             export USER
         fi
-        cd "$(dirname "$avistor_news")" &&
-            exec "$avistor_bin" /S32 "/D$avistor_data" "/L$avistor_log" \
-                "./$(basename "$avistor_news")"
+        exec "$avistor_bin" /S32 "/D$avistor_data" "/L$avistor_log" -- "$avistor_news"
     ) || :
     AVISTOR_SHOWN=1
     export AVISTOR_SHOWN

@@ -62,7 +62,7 @@ int RunPreview(const AdminOptions& options) {
   s.BlankLine.assign(static_cast<std::size_t>(s.ScreenColumns - 1), ' ');
   // The name as avistor takes it from USER: as it is, cut to /S.
   s.UserId = options.User;
-  if (!driver::SettleUserId(s)) return 1;
+  if (!driver::SettleUserId(s, startup)) return 1;
   if (!options.UsersDir.empty() && !IsDirectory(options.UsersDir)) {
     std::fprintf(stderr, "avistor-admin: %s: not a directory\n", options.UsersDir.c_str());
     return 1;

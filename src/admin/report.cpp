@@ -75,12 +75,12 @@ bool LoadUser(const settings::RunSettings& base, const std::string& usersDir,
     std::fprintf(stderr, "avistor-admin: %s: %s\n", name.c_str(), ReportText(message).c_str());
   };
   s.UserId = name;
-  if (!driver::SettleUserId(s)) {
+  settings::StartupValues startup;
+  startup.UserDataDirectory = usersDir;
+  if (!driver::SettleUserId(s, startup)) {
     failed = true;
     return false;
   }
-  settings::StartupValues startup;
-  startup.UserDataDirectory = usersDir;
   driver::FormFileNames(s, startup);
 
   std::string reason;

@@ -1,5 +1,5 @@
 // The two file primitives every layer shares: writing a whole buffer to a
-// descriptor and asking whether a name exists.
+// descriptor and asking whether a name exists (and is a file).
 #pragma once
 
 #include <cstddef>
@@ -18,5 +18,7 @@ inline bool WriteAll(int fd, std::string_view text) {
 
 // True when something of that name exists.
 bool PathExists(const std::string& path);
+// True when something of that name exists and is not a directory.
+bool FileExists(const std::string& path);
 
 }  // namespace base

@@ -1,5 +1,9 @@
-// Decimal readers and ASCII upper-casing.
+// Decimal readers, ASCII upper-casing and upper-casing in the locale.
 #include "base/text.h"
+
+#include <climits>
+#include <cwchar>
+#include <cwctype>
 
 namespace base {
 
@@ -52,6 +56,38 @@ std::string UpperAscii(std::string text) {
 
 void UpperAsciiInPlace(std::string& text, std::size_t from) {
   for (std::size_t i = from; i < text.size(); ++i) text[i] = UpperAscii(text[i]);
+}
+
+std::string UpperInLocale(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::mbstate_t state{};
+  while (!text.empty()) {
+    char c = text[0];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out.push_back(UpperAscii(c));
+      text.remove_prefix(1);
+      continue;
+    }
+    wchar_t wc = 0;
+    std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
+      state = std::mbstate_t{};
+      out.push_back(c);
+      text.remove_prefix(1);
+      continue;
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t outState{};
+    std::size_t m = std::wcrtomb(bytes, static_cast<wchar_t>(std::towupper(wc)), &outState);
+    if (m == static_cast<std::size_t>(-1)) {
+      out.append(text.substr(0, n));
+    } else {
+      out.append(bytes, m);
+    }
+    text.remove_prefix(n);
+  }
+  return out;
 }
 
 }  // namespace base

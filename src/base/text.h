@@ -30,14 +30,20 @@ bool ScanDecimalWrapping(std::string_view text, std::size_t& pos, std::uint32_t&
 bool ScanDecimalSaturating(std::string_view text, std::size_t& pos, long& value, long limit);
 
 // Upper-cases the letters a to z; every other byte stays as it is. Byte-wise
-// and locale-free on purpose: option letters, directive names and responses
-// are compared this way. (Locale case conversion, when needed, belongs here
-// beside it.)
+// and locale-free on purpose: option letters and directive names are compared
+// this way.
 constexpr char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string UpperAscii(std::string text);
 // Upper-cases `text` from position `from` on, in place.
 void UpperAsciiInPlace(std::string& text, std::size_t from = 0);
+
+// Upper-cases a response, an accepted response or the shown list of them, so
+// that both sides of the comparison change the same way: a to z as UpperAscii
+// does, whatever the locale says (towupper would turn i into a dotted capital
+// in a Turkish locale); every other character that is valid in the locale's
+// LC_CTYPE through towupper; bytes that are not valid there stay as they are.
+std::string UpperInLocale(std::string_view text);
 
 }  // namespace base

@@ -141,6 +141,12 @@ void CloseTextFile(TextFile& file) {
   file.NoMoreInput = true;
 }
 
+void SkipByteOrderMark(TextFile& file) {
+  Refill(file);
+  if (file.Begin != 0 || file.End < 3) return;
+  if (std::memcmp(file.Buffer.get(), "\xef\xbb\xbf", 3) == 0) file.Begin = 3;
+}
+
 std::string_view PeekBuffered(TextFile& file) {
   Refill(file);
   return std::string_view(file.Buffer.get() + file.Begin, file.End - file.Begin);

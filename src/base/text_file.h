@@ -31,6 +31,10 @@ bool OpenTextFile(const std::string& path, TextFile& file);
 
 void CloseTextFile(TextFile& file);
 
+// Skips a UTF-8 byte-order mark at the very start of a file just opened, as
+// editors on other systems write one: the first line is then read without it.
+void SkipByteOrderMark(TextFile& file);
+
 // The next piece, without its line end; it may hold NUL bytes. Returns false
 // when nothing more could be read. The text stays valid until the next call.
 bool ReadPiece(TextFile& file, std::string_view& text);

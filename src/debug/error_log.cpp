@@ -38,8 +38,10 @@ void LogError(const settings::RunSettings& s, const char* format, ...) {
     std::fflush(stdout);
     std::fflush(stderr);
     base::WriteAll(STDERR_FILENO, record);
+    // A query for a script or a graphical login waits for no key.
+    if (s.QueryOnly != 0) return;
     base::WriteAll(STDERR_FILENO, "Press any key to continue\n");
-    platform::TheConsole().ReadKey();
+    platform::WaitAnyKey();
     return;
   }
 

@@ -1,12 +1,13 @@
 // The break guard: each Ctrl-C or Ctrl-Break is answered with the next of five
-// messages; after the fifth the process ends. It runs as a signal handler, so it
-// uses only async-signal-safe calls and reads texts prepared beforehand.
+// messages, and the row is drawn again as it was; after the fifth the run
+// ends. It runs as a signal handler, so it uses only async-signal-safe calls
+// and reads texts prepared beforehand.
 #include "driver/break_guard.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
+#include "platform/break_shared.h"
 #include "platform/process.h"
 #include "settings/run_settings.h"
 
@@ -30,47 +31,46 @@ constexpr char kBreakMessages[kSlots][80] = {
 // so it never nests.
 volatile sig_atomic_t BreakCount = 0;
 
-// Copies of PromptLine and BlankLine for the handler, written with the break
-// signals blocked.
-char GuardPrompt[256];
-char GuardBlank[256];
-
-void CopyText(char* target, const std::string& text) {
-  size_t n = text.size() < 255 ? text.size() : 255;
-  std::memcpy(target, text.data(), n);
-  target[n] = '\0';
+bool IsLastMessage(int count) {
+  return count >= kSlots || kBreakMessages[count][0] == '\0';
 }
 
 }  // namespace
 
 void PublishBreakGuardTexts(const settings::RunSettings& run) {
-  platform::HoldBreakSignals();
-  CopyText(GuardPrompt, run.PromptLine);
-  CopyText(GuardBlank, run.BlankLine);
-  platform::ReleaseBreakSignals();
+  platform::SetBreakBlankLine(run.BlankLine);
 }
 
 void BreakGuard(int /*signal*/) {
   // The interrupted code may be about to look at errno; the writes and the key
   // read below must not change what it finds.
   const int saved_errno = errno;
+  int count = BreakCount;
+  // After the last message the run is ending; a break meanwhile changes nothing.
+  if (IsLastMessage(count)) return;
   // The platform keeps the handler installed, so the next break is delivered
   // again; while this one runs, both break signals are held back and a break
   // typed meanwhile is answered after this one returns.
   platform::SignalSafeWrite("\r");
-  platform::SignalSafeWrite(GuardBlank);
+  platform::SignalSafeWrite(platform::BreakBlankLine());
   platform::SignalSafeWrite("\r");
-  int count = BreakCount;
   platform::SignalSafeWrite(kBreakMessages[count]);
   platform::SignalSafeWrite(" : Press any key!");
   platform::SignalSafeWaitKey();
+  // The row as it was: the prompt that was showing and what was typed after
+  // it, so that the user sees what the next keys answer.
   platform::SignalSafeWrite("\r");
-  platform::SignalSafeWrite(GuardBlank);
+  platform::SignalSafeWrite(platform::BreakBlankLine());
   platform::SignalSafeWrite("\r");
-  platform::SignalSafeWrite(GuardPrompt);
+  platform::SignalSafeWrite(platform::BreakPrompt());
+  platform::SignalSafeWrite(platform::BreakTyped());
   BreakCount = ++count;
-  // The last message ends the run here: the user data file is not saved.
-  if (count >= kSlots || kBreakMessages[count][0] == '\0') platform::SignalSafeExit(0);
+  if (IsLastMessage(count)) {
+    // The run ends on a line of its own, without saving the user data file;
+    // the main flow writes the log record at the key wait it goes back to.
+    platform::SignalSafeWrite("\n");
+    platform::RequestBreakEnd();
+  }
   errno = saved_errno;
 }
 

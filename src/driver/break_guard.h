@@ -9,11 +9,11 @@ namespace driver {
 // The signal handler for both break signals.
 void BreakGuard(int signal);
 
-// Copies PromptLine and BlankLine of `run` where the handler reads them; called
-// whenever either setting changes, with the break signals held back meanwhile.
-// These copies, the handler's count and the terminal state of the platform
-// layer are the only state shared with signal handlers, and the only
-// process-wide state.
+// Copies BlankLine of `run` where the handler reads it (the presentation
+// keeps it up to date with the terminal's width afterwards). The handler's
+// count, the texts and end request of platform/break_shared.h and the
+// terminal state of the platform layer are the only state shared with signal
+// handlers, and the only process-wide state.
 void PublishBreakGuardTexts(const settings::RunSettings& run);
 
 }  // namespace driver

@@ -5,25 +5,41 @@
 #include <cstring>
 
 #include "base/file_io.h"
+#include "base/format.h"
 #include "base/text.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
-#include "driver/break_guard.h"
+#include "platform/process.h"
 #include "settings/options.h"
 
 namespace driver {
 
 namespace {
 
+// Reports an argument that was taken as an option and refused: `report`
+// formatted with `value`. An argument that also names an existing file was
+// most likely meant as a news data file, so the report says how to name one.
+void ReportRefused(const settings::RunSettings& run, const char* arg, const char* report,
+                   const char* value) __attribute__((format(printf, 3, 0)));
+void ReportRefused(const settings::RunSettings& run, const char* arg, const char* report,
+                   const char* value) {
+  std::string text = base::Format(report, value);
+  if (base::FileExists(arg)) {
+    text += base::Format(
+        "Note: '%s' is a file; put -- before news data files whose names begin with '/'\n", arg);
+  }
+  debug::LogError(run, "%s", text.c_str());
+}
+
 // Stores `value` in `target` when it fits its storage; otherwise reports the
 // warning with `label` and keeps the old value.
-void StoreValue(const settings::RunSettings& run, std::string& target, const std::string& value,
-                size_t storage, const char* warning, const char* label)
-    __attribute__((format(printf, 5, 0)));
-void StoreValue(const settings::RunSettings& run, std::string& target, const std::string& value,
-                size_t storage, const char* warning, const char* label) {
+void StoreValue(const settings::RunSettings& run, const char* arg, std::string& target,
+                const std::string& value, size_t storage, const char* warning, const char* label)
+    __attribute__((format(printf, 6, 0)));
+void StoreValue(const settings::RunSettings& run, const char* arg, std::string& target,
+                const std::string& value, size_t storage, const char* warning, const char* label) {
   if (value.size() >= storage) {
-    debug::LogError(run, warning, label);
+    ReportRefused(run, arg, warning, label);
     return;
   }
   target = value;
@@ -70,6 +86,21 @@ std::string ProgramNameFrom(const char* argv0) {
 ArgumentResult ScanArgument(const char* arg, settings::RunSettings& s, StartupValues& startup) {
   std::string work = base::UpperAscii(arg);
   TRACE(10, "Scanning command line parameter '%s'\n", arg);
+  if (startup.OptionsEnded) {
+    startup.NewsFileNames.push_back(arg);
+    return ArgumentResult{ArgumentKind::kFileName, {}};
+  }
+  if (const settings::LongOption* longOption = settings::FindLongOption(arg)) {
+    switch (longOption->Meaning) {
+      case settings::LongMeaning::kEndOfOptions:
+        startup.OptionsEnded = true;
+        return ArgumentResult{ArgumentKind::kEndOfOptions, {}};
+      case settings::LongMeaning::kUsage:
+        return ArgumentResult{ArgumentKind::kUsageText, {}};
+      case settings::LongMeaning::kVersion:
+        return ArgumentResult{ArgumentKind::kVersionText, {}};
+    }
+  }
   if (!work.empty() && std::strchr("/-@$", work[0]) == nullptr) {
     startup.NewsFileNames.push_back(arg);
     return ArgumentResult{ArgumentKind::kFileName, {}};
@@ -89,28 +120,56 @@ ArgumentResult ScanArgument(const char* arg, settings::RunSettings& s, StartupVa
       s.IgnoreProcessed = 1;
       break;
     case settings::OptionAction::kText:
-      StoreValue(s, s.*option->Text, value, option->Storage, option->Warning, option->Label);
+      StoreValue(s, arg, s.*option->Text, value, option->Storage, option->Warning, option->Label);
       break;
     case settings::OptionAction::kUpperText:
-      StoreValue(s, s.*option->Text, base::UpperAscii(value), option->Storage, option->Warning,
+      StoreValue(s, arg, s.*option->Text, base::UpperAscii(value), option->Storage, option->Warning,
                  option->Label);
+      if (option->Text == &settings::RunSettings::UserIdVariable)
+        startup.UserIdVariableGiven = true;
       break;
     case settings::OptionAction::kPath:
-      StoreValue(s, startup.*option->Path, value, option->Storage, option->Warning, option->Label);
+      StoreValue(s, arg, startup.*option->Path, value, option->Storage, option->Warning,
+                 option->Label);
+      break;
+    case settings::OptionAction::kQuery:
+      s.QueryOnly = 1;
       break;
     case settings::OptionAction::kNumber:
       if (!ConvertUnsignedShort(work.substr(2), s.MaxUserIdLength)) {
         s.MaxUserIdLength = 8;
-        debug::LogError(s, option->Warning, option->Label);
+        ReportRefused(s, arg, option->Warning, option->Label);
       }
       break;
   }
-  if (option->PublishesGuardTexts) PublishBreakGuardTexts(s);
   return ArgumentResult{ArgumentKind::kOption, {}};
 }
 
+namespace {
+
+// True when `arg` is the query option (/Q behind any prefix).
+bool IsQueryOption(const char* arg) {
+  if (std::strchr("/-@$", arg[0]) == nullptr || arg[0] == '\0') return false;
+  const settings::Option* option = settings::FindOption(base::UpperAscii(arg[1]));
+  return option != nullptr && option->Action == settings::OptionAction::kQuery;
+}
+
+}  // namespace
+
 CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run) {
   CommandLine line;
+  // The query mode holds from the start, so that the reports of the options
+  // before it are written without their key wait as well; help options and
+  // "--" end the look-ahead where they end the options.
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (settings::FindLongOption(arg) != nullptr) break;
+    if (arg.size() >= 2 && std::strchr("/-@$", arg[0]) != nullptr &&
+        (arg[1] == '?' || base::UpperAscii(arg[1]) == 'H')) {
+      break;
+    }
+    if (IsQueryOption(argv[i])) run.QueryOnly = 1;
+  }
   for (int i = 1; i < argc; ++i) {
     ArgumentResult result = ScanArgument(argv[i], run, line.Startup);
     if (result.Kind == ArgumentKind::kHelp) {
@@ -118,8 +177,13 @@ CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run) {
       line.HelpTopic = result.HelpTopic;
       return line;
     }
+    if (result.Kind == ArgumentKind::kUsageText || result.Kind == ArgumentKind::kVersionText) {
+      line.Status = result.Kind == ArgumentKind::kUsageText ? ScanStatus::kUsageText
+                                                            : ScanStatus::kVersionText;
+      return line;
+    }
     if (result.Kind == ArgumentKind::kInvalid) {
-      debug::LogError(run, "Error: Invalid parameter specified '%s'\n", argv[i]);
+      ReportRefused(run, argv[i], "Error: Invalid parameter specified '%s'\n", argv[i]);
       debug::LogError(run, "\n\n     Use /? option for a list of valid parameters\n");
       line.Status = ScanStatus::kInvalid;
       return line;
@@ -128,9 +192,21 @@ CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run) {
   return line;
 }
 
-bool SettleUserId(settings::RunSettings& s) {
+bool SettleUserId(settings::RunSettings& s, const StartupValues& startup) {
   if (s.UserId.empty()) {
     const char* value = std::getenv(s.UserIdVariable.c_str());
+    // Without /E an unset or empty USER is no reason to fail: cron jobs and
+    // "env -i" runs have LOGNAME, or at least a real user ID with a login name.
+    std::string login;
+    if (!startup.UserIdVariableGiven && (value == nullptr || *value == '\0')) {
+      const char* logname = std::getenv("LOGNAME");
+      if (logname != nullptr && *logname != '\0') {
+        value = logname;
+      } else {
+        login = platform::RealUserLoginName();
+        if (!login.empty()) value = login.c_str();
+      }
+    }
     if (value == nullptr) {
       debug::LogError(s, "Error: Unable to get user ID from environment variable '%s'\n",
                       s.UserIdVariable.c_str());

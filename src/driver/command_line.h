@@ -13,7 +13,15 @@ namespace driver {
 
 using settings::StartupValues;
 
-enum class ArgumentKind { kFileName, kOption, kHelp, kInvalid };
+enum class ArgumentKind {
+  kFileName,
+  kOption,
+  kHelp,
+  kInvalid,
+  kEndOfOptions,  // "--": every later argument is a news data file name
+  kUsageText,     // --help
+  kVersionText,   // --version
+};
 
 struct ArgumentResult {
   ArgumentKind Kind;
@@ -24,7 +32,9 @@ struct ArgumentResult {
 // only reported back; the caller decides what follows.
 ArgumentResult ScanArgument(const char* arg, settings::RunSettings& run, StartupValues& startup);
 
-enum class ScanStatus { kDone, kHelp, kInvalid };
+// kUsageText and kVersionText: --help and --version, whose texts go to
+// standard output without a screen clear or a key wait.
+enum class ScanStatus { kDone, kHelp, kInvalid, kUsageText, kVersionText };
 
 struct CommandLine {
   ScanStatus Status = ScanStatus::kDone;
@@ -33,14 +43,16 @@ struct CommandLine {
 };
 
 // Reads arguments 1 to argc-1 into `run` and the result, up to the first help
-// option (kHelp: its help is to be shown with the settings read so far) or
-// the first invalid one (kInvalid: already reported).
+// option (kHelp: its help is to be shown with the settings read so far; the
+// same for --help and --version) or the first invalid one (kInvalid: already
+// reported). After "--" every argument is a news data file name.
 CommandLine ScanCommandLine(int argc, char** argv, settings::RunSettings& run);
 
 // Takes the user ID from the environment when /U gave none and cuts it to
 // MaxUserIdLength; false, after the report, when there is none or it cannot
-// name a file.
-bool SettleUserId(settings::RunSettings& run);
+// name a file. Without /E, an unset or empty USER gives way to LOGNAME and
+// then to the login name of the real user ID.
+bool SettleUserId(settings::RunSettings& run, const StartupValues& startup);
 
 // Forms UserDataFileName and then ErrorLogFileName.
 void FormFileNames(settings::RunSettings& run, const StartupValues& startup);

@@ -5,6 +5,7 @@
 // code.
 #include "driver/run.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,11 @@
 #include "driver/command_line.h"
 #include "driver/news_run.h"
 #include "help/help.h"
+#include "platform/break_shared.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "present/presentation.h"
+#include "present/screen_size.h"
 #include "proclist/user_data_file.h"
 #include "settings/run_settings.h"
 
@@ -65,15 +68,46 @@ void InstallBreakGuard(int (*install)(int signal, void (*handler)(int)),
 
 namespace {
 
+// The run whose settings the end after the fifth break reports with; set
+// before the break guard is installed. It is reached from the signal's
+// request, so it lives beside the handler's own state.
+const settings::RunSettings* BreakEndRun = nullptr;
+
+// The end that the break guard asks for after its last message, carried out
+// by the main flow at the key wait or sleep that the break interrupted: one
+// record in the error log, exit code 0, nothing saved.
+void EndAfterFiveBreaks() {
+  debug::LogError(*BreakEndRun,
+                  "Warning: News presentation was ended by the user after five breaks\n");
+  platform::Exit(0);
+}
+
 // How a run ends; each maps to one exit code.
 enum class Outcome {
-  kDone,   // exit code 0: a normal run, or help shown
-  kFatal,  // exit code 1: invalid option, no news data file, no user ID or file name,
-           // keyboard input ended before an acknowledgement
+  kDone,    // exit code 0: a normal run, or help shown; a query that found news due
+  kFatal,   // exit code 1: invalid option, no news data file, no user ID or file name,
+            // keyboard input ended before an acknowledgement
+  kNoNews,  // exit code 2: a query that found no news due
 };
 
 int ExitCodeOf(Outcome outcome) {
-  return outcome == Outcome::kDone ? 0 : 1;
+  switch (outcome) {
+    case Outcome::kDone:
+      return 0;
+    case Outcome::kFatal:
+      return 1;
+    case Outcome::kNoNews:
+      return 2;
+  }
+  return 1;
+}
+
+// The query's answer: the decision is made as for a normal run, then nothing
+// is shown and nothing is saved.
+Outcome AnswerQuery(const settings::RunSettings& s, std::size_t due) {
+  if (due == 0) return Outcome::kNoNews;
+  std::printf("%d news items are due for %s\n", static_cast<int>(due), s.UserId.c_str());
+  return Outcome::kDone;
 }
 
 // The run after start-up; `s` is complete and const once the file names are
@@ -84,6 +118,8 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup,
   NewsRun news(s, today);
   if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s)) return Outcome::kFatal;
   for (const std::string& name : startup.NewsFileNames) ReadNewsFile(news, name);
+  // The query counts the due items themselves, not the title shown above them.
+  if (s.QueryOnly != 0) return AnswerQuery(s, news.Items.Items.size());
   // Every decision is made: the index's memory is not needed beside the save's.
   proclist::ReleaseProcessedIndex(news.Record);
   PlaceTitle(news);
@@ -91,6 +127,9 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup,
     debug::LogError(s, "Error: Keyboard input ended before an accepted response was typed\n");
     return Outcome::kFatal;
   }
+  // A last break that came while nothing waited for a key ends the run here,
+  // before anything is saved.
+  platform::EndIfRequested();
   if (proclist::ProcessedListExists(news.Record) &&
       !proclist::PutProcessedList(news.Record, s.UserDataFileName, s)) {
     return Outcome::kFatal;
@@ -104,10 +143,14 @@ Outcome RunSequence(int argc, char** argv, const base::CalendarDate& today) {
   // The caller's DEBUG has no effect: only a DEBUG argument sets the level.
   ::setenv("DEBUG", "0", 1);
   debug::InitDebugLevel(argc, argv);
+  // News text is measured and responses are typed in the user's character set.
+  std::setlocale(LC_CTYPE, "");
   s.ProgramName = ProgramNameFrom(argv[0]);
   s.MachineMode = platform::GetMachineMode();
   PublishBreakGuardTexts(s);
   platform::InstallTerminationHandlers();
+  BreakEndRun = &s;
+  platform::SetBreakEndAction(EndAfterFiveBreaks);
   InstallBreakGuard(platform::SetSigHandler, s);
 
   if (argc < 2) {
@@ -120,15 +163,25 @@ Outcome RunSequence(int argc, char** argv, const base::CalendarDate& today) {
     help::ShowHelp(line.HelpTopic, s);
     return Outcome::kDone;
   }
+  if (line.Status == ScanStatus::kUsageText || line.Status == ScanStatus::kVersionText) {
+    help::PrintHelpPart(stdout, help::kVersionPart, s);
+    if (line.Status == ScanStatus::kUsageText) help::PrintHelpPart(stdout, help::kUsagePart, s);
+    return Outcome::kDone;
+  }
   if (line.Status == ScanStatus::kInvalid) return Outcome::kFatal;
   if (line.Startup.NewsFileNames.empty()) {
     debug::LogError(s, "Error: No news data files specified\n");
     return Outcome::kFatal;
   }
 
-  s.BlankLine.assign(static_cast<size_t>(s.ScreenColumns - 1), ' ');
+  // The screen as it is at the start; the presentation follows it from here on.
+  present::ScreenSize screen;
+  present::RefreshScreenSize(screen);
+  s.ScreenRows = static_cast<short>(screen.Rows);
+  s.ScreenColumns = static_cast<short>(screen.Columns);
+  s.BlankLine = screen.BlankLine;
   PublishBreakGuardTexts(s);
-  if (!SettleUserId(s)) return Outcome::kFatal;
+  if (!SettleUserId(s, line.Startup)) return Outcome::kFatal;
   FormFileNames(s, line.Startup);
   return RunBatch(s, line.Startup, today);
 }
@@ -140,7 +193,9 @@ void Run(int argc, char** argv) {
 }
 
 void Run(int argc, char** argv, const base::CalendarDate& today) {
-  platform::Exit(ExitCodeOf(RunSequence(argc, argv, today)));
+  Outcome outcome = RunSequence(argc, argv, today);
+  platform::EndIfRequested();
+  platform::Exit(ExitCodeOf(outcome));
 }
 
 }  // namespace driver

@@ -5,6 +5,7 @@
 
 #include "avistor_version.h"
 #include "help/manual.h"
+#include "help/screen_pages.h"
 #include "present/presentation.h"
 #include "settings/options.h"
 #include "settings/run_settings.h"
@@ -18,7 +19,7 @@ void WriteDefault(std::FILE* stream, const std::string& value) {
 }
 
 void WriteUsage(std::FILE* stream, const settings::RunSettings& run) {
-  std::fprintf(stream, "Usage: %s [/?BDEFIKLPRSU] <filespec> [,<filespec>]\n",
+  std::fprintf(stream, "Usage: %s [/?BDEFIKLPQRSU] <filespec> [,<filespec>]\n",
                run.ProgramName.c_str());
   std::fputs(
       "     ?  - Show this help screen\n"
@@ -39,13 +40,17 @@ void WriteVersion(std::FILE* stream) {
 
 // The general help; on the screen it pauses, clears and offers the manual.
 void WriteGeneralHelp(std::FILE* stream, const settings::RunSettings& run) {
-  std::fputs(
+  const char* text =
       "Provides general or specific help for system\n"
       "   Use /? for general help\n"
       "   Use /?? for this help screen\n"
-      "   Use /?<Option Letter> to get help on that option\n",
-      stream);
-  if (stream != stdout) return;
+      "   Use /?<Option Letter> to get help on that option\n";
+  if (stream != stdout) {
+    std::fputs(text, stream);
+    return;
+  }
+  // Under the two rows of the "Looking for help" line.
+  WriteScreenPage(text, 2, false, run);
   PressAnyKey(stream);
   present::ClearScreen(run);
   std::fputs("\n\n\n", stream);

@@ -4,12 +4,15 @@
 // option pages are the option help texts themselves.
 #include "help/manual.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/format.h"
 #include "help/help.h"
+#include "help/screen_pages.h"
+#include "platform/break_shared.h"
 #include "platform/console.h"
 #include "present/line_input.h"
 #include "present/presentation.h"
@@ -252,12 +255,12 @@ void PageErrorLog(std::FILE* stream, const settings::RunSettings& run) {
 
 void PageCommandLine(std::FILE* stream, const settings::RunSettings& run) {
   WriteHeading(stream, "COMMAND LINE OPTIONS:");
+  // Three lines, so that the page with its usage text still fits a 25-row
+  // screen above its page break.
   WriteParagraph(stream,
-                 "AVISTOR is typically run from the login script of the server that the "
-                 "users log into.  Besides the names of the news data files it needs one "
-                 "or more command line options to run properly.  The following is a description of "
-                 "the command line and its "
-                 "options:");
+                 "AVISTOR is typically run from the login script of the server that users "
+                 "log into, and needs one or more command line options to run properly.  "
+                 "The following is a description of the command line and its options:");
   std::fputs("\n", stream);
   PrintHelpPart(stream, kUsagePart, run);
 }
@@ -315,27 +318,32 @@ void PressAnyKey(std::FILE* stream) {
 
 void PrintUsersManual(std::FILE* stream, const settings::RunSettings& run) {
   const bool onScreen = stream == stdout;
-  if (onScreen) present::ClearScreen(run);
-  bool firstPage = true;
-  auto startPage = [&] {
-    if (!firstPage && onScreen) {
+  std::vector<std::function<void(std::FILE*)>> pages;
+  for (PageWriter write : kPagesBefore)
+    pages.push_back([write, &run](std::FILE* f) { write(f, run); });
+  for (const settings::Option& option : settings::kOptions) {
+    if (!option.InManual) continue;
+    char letter = option.Letter;
+    pages.push_back([letter, &run](std::FILE* f) {
+      PrintHelpPart(f, static_cast<unsigned char>(letter), run);
+    });
+  }
+  for (PageWriter write : kPagesAfter)
+    pages.push_back([write, &run](std::FILE* f) { write(f, run); });
+  if (!onScreen) {
+    for (const auto& page : pages) page(stream);
+    std::fflush(stream);
+    return;
+  }
+  // On the screen each page is measured before it is shown, so that a page
+  // that does not fit the terminal gets breaks of its own.
+  present::ClearScreen(run);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) {
       PressAnyKey(stream);
       present::ClearScreen(run);
     }
-    firstPage = false;
-  };
-  for (PageWriter write : kPagesBefore) {
-    startPage();
-    write(stream, run);
-  }
-  for (const settings::Option& option : settings::kOptions) {
-    if (!option.InManual) continue;
-    startPage();
-    PrintHelpPart(stream, static_cast<unsigned char>(option.Letter), run);
-  }
-  for (PageWriter write : kPagesAfter) {
-    startPage();
-    write(stream, run);
+    WriteScreenPage(Captured(pages[i]), 0, i + 1 == pages.size(), run);
   }
   std::fflush(stream);
 }
@@ -348,8 +356,12 @@ void OfferUsersManual(const settings::RunSettings& run) {
   std::fputs("     it on screen\n", stdout);
   std::fputs("\nPress A Key! ", stdout);
   std::fflush(stdout);
-  int key = platform::TheConsole().ReadKeyEcho();
-  if (key == 0 || key == 224) platform::TheConsole().ReadKey();
+  platform::SetBreakPrompt("Press A Key! ");
+  platform::Console& console = platform::TheConsole();
+  int key = console.ReadKeyEcho();
+  // A key without a character arrives as two codes; take both as one press.
+  if (key != platform::kEndOfInput && console.IsLeadCode(key)) console.ReadKey();
+  platform::ClearBreakRow();
   std::fputs("\n", stdout);
   if (key != 's' && key != 'S') {
     PrintUsersManual(stdout, run);

@@ -111,6 +111,7 @@ void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::R
     return;
   }
   TRACE(10, "Processing data file '%s'\n", path.c_str());
+  base::SkipByteOrderMark(input);
   if (debug::DebugLevel < 10 && !reader.NumberLines) {
     ReadUntraced(reader, run, sink);
     return;

@@ -15,8 +15,10 @@ inline constexpr int kEndOfInput = -1;
 
 // Key codes are 0..255. Keys without a character arrive as two codes: 0 or 224
 // first, then the scan code (Up 72, Down 80, Left 75, Right 77, Home 71, End 79,
-// PgUp 73, PgDn 81, Ins 82, Del 83 after 224; F1..F10 are 59..68 after 0). The
-// terminal's erase key arrives as 8.
+// PgUp 73, PgDn 81, Ins 82, Del 83 after 224; F1..F10 are 59..68 after 0;
+// Ctrl-@ is 3 and every other key the terminal sends as a sequence is 255 after
+// 0). The terminal's erase key arrives as 8, its line-kill key as 21 (Ctrl-U)
+// and its word-erase key as 23 (Ctrl-W).
 struct Console {
   virtual ~Console() = default;
   // One key without echo; kEndOfInput when input has ended. Standard output is
@@ -26,6 +28,18 @@ struct Console {
   virtual int ReadKeyEcho() = 0;
   // True when a key can be read at once (type-ahead). Always false on piped input.
   virtual bool KeyAvailable() = 0;
+  // True when `code`, the code just read, is the first of the two codes of a
+  // key without a character. Piped input sends 0 and 224 as these lead codes;
+  // on a terminal only escape sequences and Ctrl-@ give two codes, so that a
+  // byte 224 typed there is a character.
+  virtual bool IsLeadCode(int code) { return code == 0 || code == 224; }
+  // The screen's size in rows and columns; false when standard output is no
+  // terminal or the terminal reports none.
+  virtual bool ScreenSize(int& rows, int& columns) {
+    (void)rows;
+    (void)columns;
+    return false;
+  }
   // 1000 Hz for 200 ms; the terminal gets the BEL character on standard error.
   virtual void Beep() = 0;
   // Text to standard output.
@@ -54,6 +68,10 @@ struct Console {
 Console& TheConsole();
 // Installs a console for tests; nullptr goes back to the terminal.
 void SetConsole(Console* console);
+
+// Waits for one key press and discards it: a key without a character is taken
+// whole, its scan code included. End of input counts as a key.
+void WaitAnyKey();
 
 // printf-style output through TheConsole().Write.
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));

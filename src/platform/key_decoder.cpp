@@ -7,9 +7,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kCursorPrefix = 224;
-constexpr int kFunctionPrefix = 0;
-
 enum Scan {
   kHome = 71,
   kUp = 72,
@@ -30,6 +27,14 @@ SequenceMatch Found(std::size_t length, int first, int second) {
   return SequenceMatch{SequenceKind::Key, length, first, second};
 }
 
+SequenceMatch Unknown(std::size_t length) {
+  return Found(length, kFunctionLead, kUnknownKeyScan);
+}
+
+SequenceMatch Character(std::size_t length, int character) {
+  return SequenceMatch{SequenceKind::Character, length, character, 0};
+}
+
 SequenceMatch Plain(std::size_t length) {
   return SequenceMatch{SequenceKind::NotSequence, length, 0, 0};
 }
@@ -40,6 +45,15 @@ SequenceMatch More() {
 
 bool Printable(unsigned char c) {
   return c >= 0x20 && c <= 0x7e;
+}
+
+// The bytes of a control sequence: parameters and intermediates, then one final byte.
+bool InsideSequence(unsigned char c) {
+  return c >= 0x20 && c <= 0x3f;
+}
+
+bool FinalByte(unsigned char c) {
+  return c >= 0x40 && c <= 0x7e;
 }
 
 struct FinalKey {
@@ -61,13 +75,13 @@ struct NumberKey {
 // ESC [ <number> ~ : the editing block (rxvt sends 7 and 8 for Home and End)
 // and the function keys, with the gaps of the VT220 numbering.
 constexpr NumberKey kTildeKeys[] = {
-    {1, kCursorPrefix, kHome},      {2, kCursorPrefix, kInsert},    {3, kCursorPrefix, kDelete},
-    {4, kCursorPrefix, kEnd},       {5, kCursorPrefix, kPageUp},    {6, kCursorPrefix, kPageDown},
-    {7, kCursorPrefix, kHome},      {8, kCursorPrefix, kEnd},       {11, kFunctionPrefix, kF1},
-    {12, kFunctionPrefix, kF1 + 1}, {13, kFunctionPrefix, kF1 + 2}, {14, kFunctionPrefix, kF1 + 3},
-    {15, kFunctionPrefix, kF1 + 4}, {17, kFunctionPrefix, kF1 + 5}, {18, kFunctionPrefix, kF1 + 6},
-    {19, kFunctionPrefix, kF1 + 7}, {20, kFunctionPrefix, kF1 + 8}, {21, kFunctionPrefix, kF1 + 9},
-    {23, kCursorPrefix, kF11},      {24, kCursorPrefix, kF12},
+    {1, kCursorLead, kHome},      {2, kCursorLead, kInsert},    {3, kCursorLead, kDelete},
+    {4, kCursorLead, kEnd},       {5, kCursorLead, kPageUp},    {6, kCursorLead, kPageDown},
+    {7, kCursorLead, kHome},      {8, kCursorLead, kEnd},       {11, kFunctionLead, kF1},
+    {12, kFunctionLead, kF1 + 1}, {13, kFunctionLead, kF1 + 2}, {14, kFunctionLead, kF1 + 3},
+    {15, kFunctionLead, kF1 + 4}, {17, kFunctionLead, kF1 + 5}, {18, kFunctionLead, kF1 + 6},
+    {19, kFunctionLead, kF1 + 7}, {20, kFunctionLead, kF1 + 8}, {21, kFunctionLead, kF1 + 9},
+    {23, kCursorLead, kF11},      {24, kCursorLead, kF12},
 };
 
 // The cursor-block key of a final byte; 0 when it is none.
@@ -114,17 +128,69 @@ bool CsiKey(const unsigned char* params, std::size_t count, unsigned char final,
   // ESC [ A, or ESC [ 1 ; <modifier> A.
   if (values[0] >= 0 && values[0] != 1) return false;
   if (index == 1 && values[0] < 0) return false;
-  first = kCursorPrefix;
+  first = kCursorLead;
   second = scan;
   return true;
+}
+
+// The keypad in application mode: ESC O and a final byte for each key that
+// has a character.
+constexpr FinalKey kKeypadKeys[] = {
+    {'M', 13},  {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'},
+    {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},
+    {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'X', '='},
+};
+
+int KeypadCharacter(unsigned char final) {
+  for (const FinalKey& k : kKeypadKeys) {
+    if (k.Final == final) return k.Scan;
+  }
+  return 0;
+}
+
+// Looks for the final byte of a sequence among the parameter and intermediate
+// bytes from index `from` on. True with `final` set when it is there; otherwise
+// `result` says what the bytes are: more are needed, a byte that cannot be part
+// of a sequence ended it early (what came before it was one key the terminal
+// sent, the byte itself is a key of its own), or the sequence is overlong.
+bool FindFinal(const unsigned char* b, std::size_t n, std::size_t from, std::size_t& final,
+               SequenceMatch& result) {
+  for (std::size_t i = from; i < n; ++i) {
+    if (FinalByte(b[i])) {
+      final = i;
+      return true;
+    }
+    if (!InsideSequence(b[i])) {
+      result = Unknown(i);
+      return false;
+    }
+  }
+  if (n >= kMaxSequenceLength) {
+    result = Unknown(n);
+    result.Overlong = true;
+  } else {
+    result = More();
+  }
+  return false;
 }
 
 SequenceMatch MatchSs3(const unsigned char* b, std::size_t n) {
   if (n < 3) return More();
   unsigned char c = b[2];
-  if (int scan = CursorScan(c)) return Found(3, kCursorPrefix, scan);
-  if (c >= 'P' && c <= 'S') return Found(3, kFunctionPrefix, kF1 + (c - 'P'));
-  return Printable(c) ? Plain(3) : Plain(2);
+  if (FinalByte(c)) {
+    if (int scan = CursorScan(c)) return Found(3, kCursorLead, scan);
+    if (c >= 'P' && c <= 'S') return Found(3, kFunctionLead, kF1 + (c - 'P'));
+    if (int character = KeypadCharacter(c)) return Character(3, character);
+    return Unknown(3);
+  }
+  // ESC O with a modifier parameter (ESC O 2 P): no key the program knows.
+  if (c >= 0x30 && c <= 0x3f) {
+    std::size_t final = 0;
+    SequenceMatch result;
+    return FindFinal(b, n, 2, final, result) ? Unknown(final + 1) : result;
+  }
+  // Alt-O; what follows is a key of its own.
+  return Unknown(2);
 }
 
 SequenceMatch MatchCsi(const unsigned char* b, std::size_t n) {
@@ -133,32 +199,42 @@ SequenceMatch MatchCsi(const unsigned char* b, std::size_t n) {
     // The Linux console's F1..F5.
     if (n < 4) return More();
     unsigned char c = b[3];
-    if (c >= 'A' && c <= 'E') return Found(4, kFunctionPrefix, kF1 + (c - 'A'));
-    return Printable(c) ? Plain(4) : Plain(3);
+    if (c >= 'A' && c <= 'E') return Found(4, kFunctionLead, kF1 + (c - 'A'));
+    return Printable(c) ? Unknown(4) : Unknown(3);
   }
-  bool intermediate = false;
-  for (std::size_t i = 2; i < n; ++i) {
-    unsigned char c = b[i];
-    if (c >= 0x30 && c <= 0x3f) {
-      if (intermediate) return Plain(i + 1);
-    } else if (c >= 0x20 && c <= 0x2f) {
-      intermediate = true;
-    } else if (c >= 0x40 && c <= 0x7e) {
-      int first = 0, second = 0;
-      if (!intermediate && CsiKey(b + 2, i - 2, c, first, second))
-        return Found(i + 1, first, second);
-      return Plain(i + 1);
-    } else {
-      // A control byte cannot be part of the sequence: it is a key of its own.
-      return Plain(i);
-    }
+  std::size_t final = 0;
+  SequenceMatch result;
+  if (!FindFinal(b, n, 2, final, result)) return result;
+  // Intermediate bytes (0x20..0x2f) belong to no key the program knows.
+  for (std::size_t i = 2; i < final; ++i) {
+    if (b[i] <= 0x2f) return Unknown(final + 1);
   }
-  return n >= kMaxSequenceLength ? Plain(n) : More();
+  int first = 0, second = 0;
+  if (CsiKey(b + 2, final - 2, b[final], first, second)) return Found(final + 1, first, second);
+  return Unknown(final + 1);
 }
 
+void Push(KeyDecoder& d, const SequenceMatch& m) {
+  d.Ready.push_back(DecodedKey{m.First, true, true});
+  d.Ready.push_back(DecodedKey{m.Second, true, false});
+}
+
+// One byte that is not part of a sequence.
 void Deliver(KeyDecoder& d, unsigned char byte) {
-  int code = (d.EraseByte >= 0 && byte == d.EraseByte) ? 8 : byte;
-  d.Ready.push_back(DecodedKey{code, false});
+  int code = byte;
+  if (d.EraseByte >= 0 && byte == d.EraseByte) {
+    code = 8;
+  } else if (d.KillByte >= 0 && byte == d.KillByte) {
+    code = 21;
+  } else if (d.WordEraseByte >= 0 && byte == d.WordEraseByte) {
+    code = 23;
+  } else if (byte == 0) {
+    // On a terminal a NUL byte is Ctrl-@, not the start of a two-code key: only
+    // sequences give those here.
+    Push(d, Found(1, kFunctionLead, kCtrlAtScan));
+    return;
+  }
+  d.Ready.push_back(DecodedKey{code, false, false});
 }
 
 }  // namespace
@@ -167,13 +243,20 @@ SequenceMatch MatchSequence(const unsigned char* bytes, std::size_t count) {
   if (count < 2) return More();
   if (bytes[1] == 'O') return MatchSs3(bytes, count);
   if (bytes[1] == '[') return MatchCsi(bytes, count);
+  // Alt with a character key sends Escape and the character.
+  if (Printable(bytes[1])) return Unknown(2);
   return Plain(1);
 }
 
 void FeedByte(KeyDecoder& d, unsigned char byte) {
   if (!d.DecodeSequences) {
-    d.Ready.push_back(DecodedKey{byte, false});
+    d.Ready.push_back(DecodedKey{byte, false, false});
     return;
+  }
+  if (d.SkippingSequence) {
+    if (InsideSequence(byte)) return;
+    d.SkippingSequence = false;
+    if (FinalByte(byte)) return;
   }
   if (d.Pending.empty() && byte != kEscape) {
     Deliver(d, byte);
@@ -186,29 +269,38 @@ void FeedByte(KeyDecoder& d, unsigned char byte) {
     case SequenceKind::NeedMore:
       return;
     case SequenceKind::Key:
-      d.Ready.push_back(DecodedKey{m.First, true});
-      d.Ready.push_back(DecodedKey{m.Second, true});
-      d.Pending.clear();
-      return;
-    case SequenceKind::NotSequence: {
-      std::string rest = d.Pending.substr(m.Length);
+      Push(d, m);
+      break;
+    case SequenceKind::Character:
+      d.Ready.push_back(DecodedKey{m.First, false, false});
+      break;
+    case SequenceKind::NotSequence:
       for (std::size_t i = 0; i < m.Length; ++i)
         Deliver(d, static_cast<unsigned char>(d.Pending[i]));
-      d.Pending.clear();
-      // What follows may start a sequence of its own (ESC ESC [ A).
-      for (char c : rest) FeedByte(d, static_cast<unsigned char>(c));
-      return;
-    }
+      break;
   }
+  d.SkippingSequence = m.Overlong;
+  std::string rest = d.Pending.substr(m.Length);
+  d.Pending.clear();
+  // What follows may start a sequence of its own (ESC ESC [ A).
+  for (char c : rest) FeedByte(d, static_cast<unsigned char>(c));
 }
 
 void FeedTimeout(KeyDecoder& d) {
-  for (char c : d.Pending) Deliver(d, static_cast<unsigned char>(c));
+  d.SkippingSequence = false;
+  if (d.Pending.empty()) return;
+  // A lone Escape is the Escape key; the start of a sequence that was never
+  // finished is a key the terminal sent, not characters.
+  if (d.Pending.size() == 1) {
+    Deliver(d, static_cast<unsigned char>(d.Pending[0]));
+  } else {
+    Push(d, Unknown(d.Pending.size()));
+  }
   d.Pending.clear();
 }
 
 bool NeedsMoreBytes(const KeyDecoder& d) {
-  return !d.Pending.empty();
+  return !d.Pending.empty() || d.SkippingSequence;
 }
 
 bool TakeKey(KeyDecoder& d, DecodedKey& key) {

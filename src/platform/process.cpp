@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/file_io.h"
 #include "platform/key_decoder.h"
@@ -153,6 +155,16 @@ void InstallTerminationHandlers() {
   for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, s);
   for (int s : {SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
   InstallStopHandlers();
+}
+
+std::string RealUserLoginName() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+    return std::string();
+  return found->pw_name ? found->pw_name : "";
 }
 
 void SignalSafeWrite(const char* text) {

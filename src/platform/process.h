@@ -2,6 +2,8 @@
 // process and the async-signal-safe console calls the break guard may use.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // 1 (protected mode) on Linux.
@@ -36,6 +38,10 @@ void RemoveOnTermination(const char* path);
 // break guard reads can be changed without it seeing half of a change.
 void HoldBreakSignals();
 void ReleaseBreakSignals();
+
+// The login name of the real user ID from the user database; empty when it
+// has none.
+std::string RealUserLoginName();
 
 // Async-signal-safe calls for the break guard.
 void SignalSafeWrite(const char* text);

@@ -2,6 +2,8 @@
 // terminal keys are read one at a time in key mode and escape sequences are
 // decoded; piped input is a script of answers, one key per byte.
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "base/format.h"
+#include "platform/break_shared.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/second_sleep.h"
@@ -21,42 +24,70 @@ namespace platform {
 
 namespace {
 
-enum class ByteRead { Byte, Timeout, End };
+enum class ByteRead { Byte, Timeout, End, EndRequested };
 
-// Waits up to `timeoutMs` (-1: without limit) for standard input to be readable.
-// Returns false on timeout. Signals (the break guard) only shorten the wait by
-// the time they took.
-bool WaitReadable(int timeoutMs) {
+enum class Wait { Readable, Timeout, EndRequested };
+
+// Waits up to `timeoutMs` (-1: without limit) for standard input to be
+// readable. The break signals are let through only inside ppoll, so that a
+// break guard that asks for the end of the run is seen at once, however the
+// signal and the wait meet. Other signals only shorten the wait by the time
+// they took.
+Wait WaitReadable(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  sigset_t breaks, open;
+  sigemptyset(&breaks);
+  sigaddset(&breaks, SIGINT);
+  sigaddset(&breaks, SIGQUIT);
+  ::sigprocmask(SIG_BLOCK, &breaks, &open);
+  Wait result = Wait::Readable;
   for (;;) {
-    int wait = -1;
+    if (BreakEndRequested()) {
+      result = Wait::EndRequested;
+      break;
+    }
+    struct timespec wait {};
     if (timeoutMs >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      wait = left > 0 ? static_cast<int>(left) : 0;
+      auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
+      if (left < 0) left = 0;
+      wait.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+      wait.tv_nsec = static_cast<long>(left % 1'000'000'000);
     }
     struct pollfd p {
       STDIN_FILENO, POLLIN, 0
     };
-    int n = ::poll(&p, 1, wait);
-    if (n > 0) return true;  // a byte, the end of input or an error: read() tells which
-    if (n == 0) return false;
-    if (errno != EINTR) return true;
+    int n = ::ppoll(&p, 1, timeoutMs >= 0 ? &wait : nullptr, &open);
+    if (n > 0) break;  // a byte, the end of input or an error: read() tells which
+    if (n == 0) {
+      result = Wait::Timeout;
+      break;
+    }
+    if (errno != EINTR) break;
   }
+  ::sigprocmask(SIG_SETMASK, &open, nullptr);
+  return result;
 }
 
 // Reads one byte of standard input, waiting at most `timeoutMs` (-1: without
-// limit). EINTR is retried, so a break signal neither loses nor invents a key.
+// limit). A break signal neither loses nor invents a key.
 ByteRead ReadByte(unsigned char& byte, int timeoutMs) {
   for (;;) {
-    if (timeoutMs >= 0 && !WaitReadable(timeoutMs)) return ByteRead::Timeout;
+    switch (WaitReadable(timeoutMs)) {
+      case Wait::Readable:
+        break;
+      case Wait::Timeout:
+        return ByteRead::Timeout;
+      case Wait::EndRequested:
+        return ByteRead::EndRequested;
+    }
     ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return ByteRead::Byte;
     if (n == 0) return ByteRead::End;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      // Standard input was left non-blocking by someone else: wait instead of spinning.
-      WaitReadable(timeoutMs);
+      // Standard input was left non-blocking by someone else: poll says when
+      // there is more; a wait with a limit has used its time.
       if (timeoutMs >= 0) return ByteRead::Timeout;
       continue;
     }
@@ -67,6 +98,7 @@ ByteRead ReadByte(unsigned char& byte, int timeoutMs) {
 struct TerminalConsole : Console {
   bool Started = false;
   bool Ended = false;
+  bool LastWasLead = false;
   KeyDecoder Decoder;
 
   // Key mode is entered when the run first needs a key, not at start, so that
@@ -77,16 +109,21 @@ struct TerminalConsole : Console {
     terminal::SaveSettings();
     Decoder.DecodeSequences = terminal::IsTerminal();
     Decoder.EraseByte = terminal::IsTerminal() ? terminal::EraseByte() : -1;
+    Decoder.KillByte = terminal::IsTerminal() ? terminal::KillByte() : -1;
+    Decoder.WordEraseByte = terminal::IsTerminal() ? terminal::WordEraseByte() : -1;
     terminal::EnterKeyMode();
   }
 
   // Receives bytes until a key is decoded; false at the end of input.
   bool NextKey(DecodedKey& key) {
     Start();
+    // The break guard's last message ends the run at the key wait.
+    EndIfRequested();
     while (!TakeKey(Decoder, key)) {
       if (Ended) return false;
       unsigned char byte = 0;
       ByteRead r = ReadByte(byte, NeedsMoreBytes(Decoder) ? kSequenceTimeoutMs : -1);
+      if (r == ByteRead::EndRequested) EndIfRequested();
       if (r == ByteRead::Byte) {
         FeedByte(Decoder, byte);
       } else {
@@ -95,19 +132,25 @@ struct TerminalConsole : Console {
         if (r == ByteRead::End) Ended = true;
       }
     }
+    LastWasLead = key.Lead;
     return true;
   }
 
   int ReadKey() override {
     std::fflush(stdout);
     DecodedKey key;
-    return NextKey(key) ? key.Code : kEndOfInput;
+    if (NextKey(key)) return key.Code;
+    LastWasLead = false;
+    return kEndOfInput;
   }
 
   int ReadKeyEcho() override {
     std::fflush(stdout);
     DecodedKey key;
-    if (!NextKey(key)) return kEndOfInput;
+    if (!NextKey(key)) {
+      LastWasLead = false;
+      return kEndOfInput;
+    }
     // The codes of a key without a character have nothing to show.
     if (!key.FromSequence) {
       std::putchar(key.Code);
@@ -131,8 +174,25 @@ struct TerminalConsole : Console {
         return false;
       case ByteRead::Timeout:
         return false;
+      case ByteRead::EndRequested:
+        EndIfRequested();
+        return false;
     }
     return false;
+  }
+
+  bool IsLeadCode(int code) override {
+    if (!Decoder.DecodeSequences) return Console::IsLeadCode(code);
+    return LastWasLead;
+  }
+
+  bool ScreenSize(int& rows, int& columns) override {
+    struct winsize size {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+    if (size.ws_row == 0 || size.ws_col == 0) return false;
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return true;
   }
 
   void Beep() override {
@@ -146,7 +206,10 @@ struct TerminalConsole : Console {
 
   long Seconds() override { return static_cast<long>(std::time(nullptr)); }
 
-  void SleepUntilSecond(long second) override { SleepUntilSecondWith(second, SystemSleepClock()); }
+  void SleepUntilSecond(long second) override {
+    SleepUntilSecondWith(second, SystemSleepClock());
+    EndIfRequested();
+  }
 };
 
 TerminalConsole Terminal;
@@ -160,6 +223,14 @@ Console& TheConsole() {
 
 void SetConsole(Console* console) {
   Current = console ? console : &Terminal;
+}
+
+void WaitAnyKey() {
+  Console& console = TheConsole();
+  int key = console.ReadKey();
+  // The scan code belongs to the same key press; left behind it would answer
+  // the next key wait or type a character into the next response.
+  if (key != kEndOfInput && console.IsLeadCode(key)) console.ReadKey();
 }
 
 void Print(const char* format, ...) {

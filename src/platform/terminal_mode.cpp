@@ -17,6 +17,8 @@ namespace {
 struct termios Saved;
 struct termios KeyMode;
 int Erase = -1;
+int Kill = -1;
+int WordErase = -1;
 bool SaveDone = false;
 volatile sig_atomic_t HaveTerminal = 0;
 volatile sig_atomic_t InKeyMode = 0;
@@ -24,6 +26,11 @@ volatile sig_atomic_t KeyModeSuspended = 0;
 
 void RestoreAtExit() {
   Restore();
+}
+
+// A special character of the saved settings, -1 when it is disabled.
+int Character(cc_t c) {
+  return c == _POSIX_VDISABLE ? -1 : c;
 }
 
 }  // namespace
@@ -46,8 +53,15 @@ void SaveSettings() {
   KeyMode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
   KeyMode.c_cc[VMIN] = 1;
   KeyMode.c_cc[VTIME] = 0;
-  cc_t erase = Saved.c_cc[VERASE];
-  Erase = erase == _POSIX_VDISABLE ? -1 : erase;
+  // Ctrl-Z must not stop the run: in a login shell without job control nothing
+  // would ever continue it. It arrives as a key (26) instead.
+  KeyMode.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  KeyMode.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  Erase = Character(Saved.c_cc[VERASE]);
+  Kill = Character(Saved.c_cc[VKILL]);
+  WordErase = Character(Saved.c_cc[VWERASE]);
   HaveTerminal = 1;
 }
 
@@ -57,6 +71,14 @@ bool IsTerminal() {
 
 int EraseByte() {
   return Erase;
+}
+
+int KillByte() {
+  return Kill;
+}
+
+int WordEraseByte() {
+  return WordErase;
 }
 
 void EnterKeyMode() {

@@ -1,6 +1,7 @@
 // The settings of the terminal on standard input: saved once at start, the key
-// mode (single keys, no echo, signals kept) entered when keys are first needed,
-// and the saved settings put back on every way out of the process.
+// mode (single keys, no echo, signals kept, no suspend character) entered when
+// keys are first needed, and the saved settings put back on every way out of
+// the process.
 #pragma once
 
 namespace platform::terminal {
@@ -15,6 +16,10 @@ bool IsTerminal();
 
 // The terminal's erase character (the byte its Backspace key sends), or -1.
 int EraseByte();
+// The terminal's line-kill (VKILL, usually Ctrl-U) and word-erase (VWERASE,
+// usually Ctrl-W) characters, or -1.
+int KillByte();
+int WordEraseByte();
 
 // Puts the terminal into key mode unless it is there already. Async-signal-safe
 // (only tcsetattr), so the break guard's key wait may call it too.

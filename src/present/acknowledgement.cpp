@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/break_shared.h"
 #include "platform/console.h"
 #include "present/line_input.h"
+#include "present/screen_size.h"
 #include "settings/run_settings.h"
 
 namespace present {
@@ -15,9 +17,11 @@ namespace {
 
 constexpr unsigned short kMaxResponseLength = 255;
 
-// Erases the current screen row without moving to the next one.
-void BlankRow(const settings::RunSettings& run) {
-  platform::Print("\r%s\r", run.BlankLine.c_str());
+// Erases the current screen row without moving to the next one; the row is
+// as wide as the terminal is now.
+void BlankRow(ScreenSize& screen) {
+  RefreshScreenSize(screen);
+  platform::Print("\r%s\r", screen.BlankLine.c_str());
 }
 
 }  // namespace
@@ -25,8 +29,8 @@ void BlankRow(const settings::RunSettings& run) {
 std::vector<std::string> BuildResponseTable(const std::string& responses,
                                             const std::string& universal) {
   std::vector<std::string> table;
-  if (!universal.empty()) table.push_back(base::UpperAscii(universal));
-  std::string listed = base::UpperAscii(responses);
+  if (!universal.empty()) table.push_back(base::UpperInLocale(universal));
+  std::string listed = base::UpperInLocale(responses);
   size_t start = 0;
   while (start < listed.size()) {
     size_t comma = listed.find(',', start);
@@ -44,19 +48,21 @@ std::vector<std::string> BuildResponseTable(const std::string& responses,
 
 bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
                         const settings::RunSettings& run) {
-  platform::Print("The correct response(s) are: '%s'\n", base::UpperAscii(responses).c_str());
+  platform::Print("The correct response(s) are: '%s'\n", base::UpperInLocale(responses).c_str());
   const std::vector<std::string> table = BuildResponseTable(responses, run.UniversalResponse);
+  ScreenSize screen;
   for (;;) {
-    BlankRow(run);
+    BlankRow(screen);
     platform::Print("%s", prompt.c_str());
+    platform::SetBreakPrompt(prompt);
     platform::TheConsole().AwaitingResponse(responses, table);
     std::optional<std::string> line = GetResponseLine(kMaxResponseLength);
+    platform::ClearBreakRow();
     if (!line) return false;
-    std::string typed = base::UpperAscii(std::move(*line));
+    std::string typed = base::UpperInLocale(*line);
     if (std::binary_search(table.begin(), table.end(), typed)) return true;
-    BlankRow(run);
-    platform::Print("Incorrect response - Press any key to try again!");
-    WaitForKey();
+    BlankRow(screen);
+    WaitAtPrompt("Incorrect response - Press any key to try again!");
   }
 }
 

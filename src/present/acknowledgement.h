@@ -11,14 +11,16 @@ namespace present {
 
 // The sorted table of accepted responses for one dialogue: the universal
 // response (when it is set) and every piece of the comma-separated `responses`,
-// all upper-cased. "A,,B" gives A, the empty response and B; a leading comma
-// gives an empty first response, a trailing comma adds nothing.
+// all upper-cased by base::UpperInLocale. "A,,B" gives A, the empty response
+// and B; a leading comma gives an empty first response, a trailing comma adds
+// nothing.
 std::vector<std::string> BuildResponseTable(const std::string& responses,
                                             const std::string& universal);
 
 // Shows the accepted responses, then prompts on one row until a typed line
-// matches one of them exactly, letter case of a to z aside. Leaves the cursor
-// behind the accepted response. False when keyboard input ended first.
+// matches one of them exactly, letter case aside (both sides go through
+// base::UpperInLocale). Leaves the cursor behind the accepted response. False
+// when keyboard input ended first.
 bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
                         const settings::RunSettings& run);
 

@@ -25,6 +25,8 @@ struct RunSettings {
   std::string ErrorLogFileName;
   short AcknowledgeRequired = 1;
   short IgnoreProcessed = 0;
+  // /Q: decide which items are due, then show nothing and save nothing.
+  short QueryOnly = 0;
   short ScreenRows = 25;
   short ScreenColumns = 80;
   // 0 real mode (DOS), 1 protected mode; always 1 on Linux.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/break_shared.h"
 #include "platform/process.h"
 #include "settings/run_settings.h"
 
@@ -29,10 +30,10 @@ const char* const kMessages[] = {
     "All right, if you insist.  Bye  ",
 };
 
-// What one answered break writes, with `blank` as BlankLine and `prompt` as PromptLine.
-std::string Answer(int index, const std::string& blank, const std::string& prompt) {
-  return "\r" + blank + "\r" + kMessages[index] + " : Press any key!" + "\r" + blank + "\r" +
-         prompt;
+// What one answered break writes, with `blank` as BlankLine and `row` as the
+// row that was showing (its prompt and the characters typed after it).
+std::string Answer(int index, const std::string& blank, const std::string& row) {
+  return "\r" + blank + "\r" + kMessages[index] + " : Press any key!" + "\r" + blank + "\r" + row;
 }
 
 void Put(const char* text) {
@@ -105,9 +106,9 @@ struct Child {
 
 void InstallGuard(const std::string& prompt, bool blank_line_built) {
   settings::RunSettings run;
-  run.PromptLine = prompt;
   run.BlankLine = blank_line_built ? std::string(79, ' ') : std::string();
   driver::PublishBreakGuardTexts(run);
+  platform::SetBreakPrompt(prompt);
   if (platform::SetSigHandler(SIGQUIT, driver::BreakGuard) != 0 ||
       platform::SetSigHandler(SIGINT, driver::BreakGuard) != 0) {
     _exit(97);
@@ -115,7 +116,8 @@ void InstallGuard(const std::string& prompt, bool blank_line_built) {
 }
 
 // Three Ctrl-C and two Ctrl-Break share one count: four are survived, the fifth
-// ends the process with code 0 after its key.
+// ends the process with code 0 after its key, on a line of its own. (Without
+// an end action of the run, the handler ends the process itself.)
 TEST(BreakGuard, FiveBreaksOfBothKindsEndTheRun) {
   Child child([] {
     InstallGuard("Prompt> ", true);
@@ -132,10 +134,43 @@ TEST(BreakGuard, FiveBreaksOfBothKindsEndTheRun) {
   std::string blank(79, ' ');
   std::string want;
   for (int i = 0; i < 4; ++i) want += Answer(i, blank, "Prompt> ") + "|";
-  want += Answer(4, blank, "Prompt> ");
+  want += Answer(4, blank, "Prompt> ") + "\n";
   EXPECT_EQ(child.Output, want);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+int EndActionCode = 0;
+void EndAction() {
+  Put("<end action>");
+  _exit(EndActionCode);
+}
+
+// With the run's end action installed the handler only asks for the end: the
+// main flow carries it out where it checks, and breaks meanwhile change
+// nothing.
+TEST(BreakGuard, TheLastBreakAsksTheMainFlowToEnd) {
+  Child child([] {
+    InstallGuard("P> ", true);
+    EndActionCode = 7;
+    platform::SetBreakEndAction(EndAction);
+    platform::EndIfRequested();
+    for (int i = 0; i < 5; ++i) ::raise(i % 2 ? SIGQUIT : SIGINT);
+    Put(platform::BreakEndRequested() ? "|requested" : "|not requested");
+    ::raise(SIGINT);
+    Put("|");
+    platform::EndIfRequested();
+    Put("not ended");
+  });
+  child.Send("abcde");
+  child.CloseInput();
+  int status = child.Finish();
+  std::string blank(79, ' ');
+  std::string want;
+  for (int i = 0; i < 5; ++i) want += Answer(i, blank, "P> ");
+  EXPECT_EQ(child.Output, want + "\n|requested|<end action>");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 // The interrupted code finds errno as it left it, also when a call of the
@@ -153,24 +188,30 @@ TEST(BreakGuard, KeepsErrno) {
   EXPECT_EQ(child.Output, Answer(0, std::string(79, ' '), "P> ") + "kept");
 }
 
-// Before BlankLine is built the message is shown without blanking the row; the
-// prompt shown again is PromptLine as last published.
-TEST(BreakGuard, BeforeTheBlankLineIsBuilt) {
+// Before BlankLine is built the message is shown without blanking the row;
+// the row drawn again is the one last published: a prompt and the characters
+// typed after it, or nothing when no prompt shows.
+TEST(BreakGuard, DrawsTheRowAsLastPublished) {
   Child child([] {
-    InstallGuard("Do you acknowledge this? ", false);
+    InstallGuard("Item prompt? ", false);
     ::raise(SIGINT);
     settings::RunSettings changed;
-    changed.PromptLine = "Changed: ";
     changed.BlankLine = "   ";
     driver::PublishBreakGuardTexts(changed);
+    platform::SetBreakTyped("J\xc3\xa4");
+    ::raise(SIGQUIT);
+    platform::SetBreakPrompt("Press any key to continue! ");
+    ::raise(SIGINT);
+    platform::ClearBreakRow();
     ::raise(SIGQUIT);
     _exit(5);
   });
-  child.Send("xy");
+  child.Send("wxyz");
   child.CloseInput();
   int status = child.Finish();
   EXPECT_EQ(child.Output,
-            Answer(0, "", "Do you acknowledge this? ") + Answer(1, "   ", "Changed: "));
+            Answer(0, "", "Item prompt? ") + Answer(1, "   ", "Item prompt? J\xc3\xa4") +
+                Answer(2, "   ", "Press any key to continue! ") + Answer(3, "   ", ""));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 5);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "settings/run_settings.h"
 #include "support/scripted_console.h"
@@ -27,11 +28,18 @@ class ScanArgumentTest : public ::testing::Test {
   testing_support::ScopedConsole console_;
 };
 
+// The letter works in either case behind every prefix; the user ID keeps the
+// case it was typed in, since on Linux it names the user's own file.
 TEST_F(ScanArgumentTest, OptionsWorkInEitherCaseBehindEveryPrefix) {
-  for (const char* arg : {"/ujoe", "-ujoe", "@Ujoe", "$uJoe"}) {
+  struct Case {
+    const char* Arg;
+    const char* Want;
+  };
+  for (Case c :
+       {Case{"/ujoe", "joe"}, Case{"-ujoe", "joe"}, Case{"@UJoe", "Joe"}, Case{"$uJOE", "JOE"}}) {
     Settings.UserId.clear();
-    EXPECT_EQ(ScanArgument(arg).Kind, ArgumentKind::kOption) << arg;
-    EXPECT_EQ(Settings.UserId, "JOE") << arg;
+    EXPECT_EQ(ScanArgument(c.Arg).Kind, ArgumentKind::kOption) << c.Arg;
+    EXPECT_EQ(Settings.UserId, c.Want) << c.Arg;
   }
 }
 
@@ -126,6 +134,27 @@ TEST_F(ScanArgumentTest, HelpInvalidAndFileNames) {
   ASSERT_EQ(Startup.NewsFileNames.size(), 2u);
   EXPECT_EQ(Startup.NewsFileNames[0], "news.txt");
   EXPECT_EQ(Startup.NewsFileNames[1], "./-news");
+}
+
+// "--" ends the options: every later argument is a news data file name,
+// whatever it begins with. --help and --version are matched whole and as typed.
+TEST_F(ScanArgumentTest, UnixArguments) {
+  struct Case {
+    const char* arg;
+    ArgumentKind kind;
+  };
+  for (Case c :
+       {Case{"--help", ArgumentKind::kUsageText}, Case{"--version", ArgumentKind::kVersionText},
+        Case{"--HELP", ArgumentKind::kInvalid}, Case{"--helpme", ArgumentKind::kInvalid},
+        Case{"-ujoe", ArgumentKind::kOption}, Case{"--", ArgumentKind::kEndOfOptions},
+        Case{"/srv/news.txt", ArgumentKind::kFileName}, Case{"-ujack", ArgumentKind::kFileName},
+        Case{"--", ArgumentKind::kFileName}, Case{"--help", ArgumentKind::kFileName},
+        Case{"", ArgumentKind::kFileName}}) {
+    EXPECT_EQ(ScanArgument(c.arg).Kind, c.kind) << "'" << c.arg << "'";
+  }
+  EXPECT_EQ(Settings.UserId, "joe");
+  EXPECT_EQ(Startup.NewsFileNames,
+            (std::vector<std::string>{"/srv/news.txt", "-ujack", "--", "--help", ""}));
 }
 
 TEST_F(ScanArgumentTest, MaxUserIdLength) {

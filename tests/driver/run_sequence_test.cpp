@@ -45,7 +45,7 @@ TEST_F(RunSequence, UsageWithoutArgumentsOrWithDebugArgumentsOnly) {
        {std::vector<std::string>{}, std::vector<std::string>{"/DEBUG=10", "-debug"}}) {
     RunResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_NE(r.Out.find("Usage: AVISTOR [/?BDEFIKLPRSU] <filespec> [,<filespec>]\n"),
+    EXPECT_NE(r.Out.find("Usage: AVISTOR [/?BDEFIKLPQRSU] <filespec> [,<filespec>]\n"),
               std::string::npos);
     EXPECT_EQ(r.Err, "");
   }
@@ -61,9 +61,9 @@ TEST_F(RunSequence, StartupTraceLinesAtLevelTen) {
       "Default PromptResponse 'Yes,Y,Sure'\n"
       "Acknowledge Required: True\n"
       "Using environment variable 'USER' to find user ID\n"
-      "User Data File Name 'JOE.nws'\n"
+      "User Data File Name 'joe.nws'\n"
       "Max User ID Length = 8\n"
-      "Using user id 'JOE'\n"
+      "Using user id 'joe'\n"
       "Ignore Processed: False\n"
       "Using file 'AVISTOR.log' for error log\n\n";
   EXPECT_EQ(r.Err.substr(0, want.size()), want);
@@ -98,7 +98,7 @@ TEST_F(RunSequence, DebugFromTheEnvironmentHasNoEffect) {
 }
 
 TEST_F(RunSequence, InvalidParameterReportsTwiceOnTheScreenAndEndsWithOne) {
-  for (const char* bad : {"/Q", "-F", "@9", "/", ""}) {
+  for (const char* bad : {"/Z", "-F", "@9", "/", ""}) {
     // An error log directory given first still leaves the reports on the screen.
     RunResult r = Run({"/L.", "news.txt", bad});
     EXPECT_EQ(r.ExitCode, 1) << bad;
@@ -167,7 +167,7 @@ TEST_F(RunSequence, DirectoriesForTheUserDataFileAndTheLog) {
   ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
 
   RunResult r = Run({"/DEBUG=10", "/Ujoe", "/D" + sub + "/", "/L" + sub + "\\", "missing.txt"});
-  EXPECT_NE(r.Err.find("User Data File Name '" + sub + "/JOE.nws'\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("User Data File Name '" + sub + "/joe.nws'\n"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Using file '" + sub + "/AVISTOR.log' for error log\n"), std::string::npos);
 
   r = Run({"/DEBUG=10", "/Ujoe", "/Dnowhere/", "/Lnot-there", "missing.txt"});
@@ -176,7 +176,7 @@ TEST_F(RunSequence, DirectoriesForTheUserDataFileAndTheLog) {
             std::string::npos);
   EXPECT_NE(r.Err.find("Error: Specified Error Log directory (not-there) doesn't exist\n"),
             std::string::npos);
-  EXPECT_NE(r.Err.find("User Data File Name 'JOE.nws'\n"), std::string::npos);
+  EXPECT_NE(r.Err.find("User Data File Name 'joe.nws'\n"), std::string::npos);
   EXPECT_NE(r.Err.find("Using file 'AVISTOR.log' for error log\n"), std::string::npos);
 }
 
@@ -190,10 +190,10 @@ TEST_F(RunSequence, OverlongValueWarnsOnTheScreenAndTheRunGoesOn) {
 }
 
 TEST_F(RunSequence, HelpOptionEndsTheRunBeforeLaterArguments) {
-  RunResult r = Run({"/DEBUG=10", "/?", "/Q"});
+  RunResult r = Run({"/DEBUG=10", "/?", "/Z"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Err.find("Invalid parameter"), std::string::npos);
-  EXPECT_EQ(r.Err.find("'/Q'"), std::string::npos);
+  EXPECT_EQ(r.Err.find("'/Z'"), std::string::npos);
 }
 
 }  // namespace

@@ -67,9 +67,12 @@ class Workstation : public ::testing::Test {
   std::string Program() const { return dir_ + "/avistor"; }
   std::string Runs() const { return Program() + ".runs"; }
   std::string RunsOrNone() const { return FileExists(Runs()) ? ReadFile(Runs()) : ""; }
-  // The line a run with the hook's arguments for this directory leaves.
+  // The line a run with the hook's arguments for this directory leaves: in the
+  // login shell's directory, the news data file after "--".
   std::string HookRun(const std::string& data, const std::string& log) const {
-    return dir_ + "/news dir|/S32|/D" + data + "|/L" + log + "|./news.txt|\n";
+    char here[4096];
+    std::string cwd = ::getcwd(here, sizeof here) ? here : "";
+    return cwd + "|/S32|/D" + data + "|/L" + log + "|--|" + News() + "|\n";
   }
   // A defaults file that sets all four settings.
   std::string Defaults(const std::string& bin, const std::string& data) const {

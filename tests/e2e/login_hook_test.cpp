@@ -4,6 +4,7 @@
 // and then waits for a key, as the real one does at its page prompt.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -129,10 +130,11 @@ TEST_F(LoginHook, InteractiveLoginOnTerminalShowsTheNews) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_NE(run.Out.find("Hook news item"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("hook-returned"), std::string::npos) << run.Out;
-    // The news data file is named from its own directory: a path that began
-    // with "/" would be taken for an option.
-    EXPECT_EQ(ReadFile(Record()), "tty\nhookuser\n" + dir_ + "\n/S32\n/D" + dir_ + "/users\n/L" +
-                                      dir_ + "/log\n./news.txt\n");
+    // "--" comes before the news data file, whose path begins with "/".
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(ReadFile(Record()), "tty\nhookuser\n" + std::string(here) + "\n/S32\n/D" + dir_ +
+                                      "/users\n/L" + dir_ + "/log\n--\n" + dir_ + "/news.txt\n");
   }
 }
 

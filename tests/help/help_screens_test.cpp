@@ -88,6 +88,8 @@ TEST(OptionHelp, EachPartWithTheDefaultLeftByEarlierOptions) {
       {{"/?P"}, 'P', "     Default: 'Do you acknowledge this? '\n"},
       {{"/PRead it, please? ", "/?P"}, 'P', "     Default: 'Read it, please? '\n"},
       {{"/?P", "/PToo late"}, 'P', "     Default: 'Do you acknowledge this? '\n"},
+      {{"/?Q"}, 'Q', nullptr},
+      {{"/?q"}, 'Q', nullptr},
       {{"/?R"}, 'R', "     Default: 'Yes,Y,Sure'\n"},
       {{"/ROk,Got it", "/?R"}, 'R', "     Default: 'Ok,Got it'\n"},
       {{"/?S"}, 'S', "     Default: 8\n"},

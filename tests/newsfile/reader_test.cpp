@@ -51,6 +51,12 @@ TEST_F(ReaderTest, BoundariesCommentsAndText) {
       {"last line without LF", "Hello\nGoodbye", {{"Hello", "Goodbye"}}, 1, 0},
       {"lines after #END", "A\n#END\n\n   \nAfter\n", {{"A"}, {"After"}}, 2, 0},
       {"blank group after #END", "A\n#END\n\n  \n", {{"A"}}, 2, 0},
+      // A UTF-8 byte-order mark before the first line is not part of it.
+      {"byte-order mark before a directive", "\xef\xbb\xbf#START\nA\n#END\n", {{"A"}}, 3, 2},
+      {"byte-order mark before text", "\xef\xbb\xbfHello\n", {{"Hello"}}, 1, 0},
+      {"byte-order mark only", "\xef\xbb\xbf", {}, 1, 1},
+      {"a mark later on stays", "A\n\xef\xbb\xbf#END\n", {{"A", "\xef\xbb\xbf#END"}}, 1, 0},
+      {"half a mark stays", "\xef\xbbX\n", {{"\xef\xbbX"}}, 1, 0},
   };
   for (const Case& c : cases) {
     ResetNews();

@@ -22,7 +22,7 @@ using testing_support::ScreenText;
 using testing_support::Send;
 using testing_support::WaitExit;
 
-constexpr const char* kFirstReport = "Error: Invalid parameter specified '/Q'";
+constexpr const char* kFirstReport = "Error: Invalid parameter specified '/Z'";
 constexpr const char* kSecondReport = "Use /? option for a list of valid parameters";
 constexpr const char* kPressAnyKey = "Press any key to continue";
 constexpr Millis kStillWaiting{300};
@@ -37,9 +37,9 @@ bool InKeyMode(const PtySession& s) {
   return !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO) && (t.c_lflag & ISIG);
 }
 
-// Starts `avistor /Q x` and waits for the first report's key prompt.
+// Starts `avistor /Z x` and waits for the first report's key prompt.
 void StartAtFirstReport(PtySession& s) {
-  ASSERT_TRUE(testing_support::StartProgram(s, {"/Q", "x"}));
+  ASSERT_TRUE(testing_support::StartProgram(s, {"/Z", "x"}));
   ASSERT_TRUE(Expect(s, kFirstReport)) << ScreenText(s);
   ASSERT_TRUE(Expect(s, kPressAnyKey)) << ScreenText(s);
   ASSERT_TRUE(testing_support::WaitForKeyMode(s)) << ScreenText(s);
@@ -70,7 +70,7 @@ TEST(AvistorOnTerminal, ErrorReportsWaitForAKeyEachAndRestoreTheTerminal) {
 TEST(AvistorOnTerminal, KeysTypedAheadAnswerTheWaitsInTurn) {
   // Typed before the program needs any key: the switch into key mode keeps them.
   PtySession early;
-  ASSERT_TRUE(testing_support::StartProgram(early, {"/Q", "x"}));
+  ASSERT_TRUE(testing_support::StartProgram(early, {"/Z", "x"}));
   Send(early, "#@");
   ASSERT_TRUE(WaitExit(early)) << ScreenText(early);
   EXPECT_EQ(early.ExitCode, 1);
@@ -87,20 +87,23 @@ TEST(AvistorOnTerminal, KeysTypedAheadAnswerTheWaitsInTurn) {
   EXPECT_EQ(during.Output.find_first_of("#@"), std::string::npos) << ScreenText(during);
 }
 
-TEST(AvistorOnTerminal, ACursorKeyIsTwoCodesAndALoneEscapeIsOne) {
-  // Up is 224 then 72: one press answers both reports.
-  PtySession arrow;
-  StartAtFirstReport(arrow);
-  Send(arrow, "\x1b[A");
-  ASSERT_TRUE(WaitExit(arrow)) << ScreenText(arrow);
-  EXPECT_EQ(arrow.ExitCode, 1);
-
-  PtySession escape;
-  StartAtFirstReport(escape);
-  Send(escape, "\x1b");
-  ASSERT_TRUE(Expect(escape, kSecondReport)) << ScreenText(escape);
-  Pump(escape, kStillWaiting);
-  EXPECT_TRUE(Running(escape)) << "a lone Escape counted as more than one key";
+TEST(AvistorOnTerminal, ACursorKeyOrALoneEscapeIsOneKeyAtAReport) {
+  // Up is two codes, 224 and 72, taken whole by the first report's wait: its
+  // scan code must not answer the second report.
+  // Shift-Tab and Ctrl-@ (a NUL byte) are one key without a character each.
+  const std::string keys[] = {"\x1b[A", "\x1b", "\x1b[Z", std::string(1, '\0')};
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    PtySession s;
+    StartAtFirstReport(s);
+    Send(s, key);
+    ASSERT_TRUE(Expect(s, kSecondReport)) << ScreenText(s);
+    Pump(s, kStillWaiting);
+    EXPECT_TRUE(Running(s)) << "one key press answered both reports\n" << ScreenText(s);
+    Send(s, "k");
+    ASSERT_TRUE(WaitExit(s)) << ScreenText(s);
+    EXPECT_EQ(s.ExitCode, 1);
+  }
 }
 
 TEST(AvistorOnTerminal, TerminationSignalsRestoreTheTerminalAndEndByThatSignal) {
@@ -159,6 +162,12 @@ TEST(AvistorOnTerminal, TheFifthBreakEndsTheRunWithTheTerminalRestored) {
     ASSERT_TRUE(Expect(s, message)) << ScreenText(s);
     Send(s, "#");
   }
+  // Before the error log's name is formed its record is a screen report, with
+  // the key wait of every screen report.
+  ASSERT_TRUE(Expect(s, "Warning: News presentation was ended by the user after five breaks"))
+      << ScreenText(s);
+  ASSERT_TRUE(Expect(s, kPressAnyKey)) << ScreenText(s);
+  Send(s, "#");
   ASSERT_TRUE(WaitExit(s)) << ScreenText(s);
   EXPECT_EQ(s.ExitCode, 0);
   EXPECT_TRUE(InLineMode(s));
@@ -166,7 +175,7 @@ TEST(AvistorOnTerminal, TheFifthBreakEndsTheRunWithTheTerminalRestored) {
 
 TEST(AvistorOnPipe, EndOfInputAnswersTheReportWaits) {
   testing_support::RunOptions options;
-  options.Args = {"/Q", "x"};
+  options.Args = {"/Z", "x"};
   options.TimeoutSeconds = 10;
   testing_support::RunResult r = testing_support::RunProgram(options);
   ASSERT_FALSE(r.TimedOut);

@@ -78,33 +78,123 @@ TEST(KeyDecoder, TerminalBytesBecomeKeyCodes) {
       {"f11 and f12", "\x1b[23~\x1b[24~", {224, 133, 224, 134}},
       {"keys back to back", "x\x1b[Ay\x1b[6~z", {'x', 224, 72, 'y', 224, 81, 'z'}},
       {"lone escape", "\x1b", {27}},
-      {"escape then a letter", "\x1bx", {27, 'x'}},
       {"escape escape then a key", "\x1b\x1b[A", {27, 224, 72}},
-      {"escape and bracket only", "\x1b[", {27, '['}},
-      {"unknown csi final", "\x1b[Z", {27, '[', 'Z'}},
-      {"unknown tilde number", "\x1b[99~", {27, '[', '9', '9', '~'}},
-      {"private csi", "\x1b[?1A", {27, '[', '?', '1', 'A'}},
-      {"modified form needs a one", "\x1b[2;5A", {27, '[', '2', ';', '5', 'A'}},
-      {"unknown ss3", "\x1bOx", {27, 'O', 'x'}},
-      {"unknown linux console key", "\x1b[[Z", {27, '[', '[', 'Z'}},
-      {"control byte breaks a sequence", "\x1b[1\x03", {27, '[', '1', 3}},
-      {"erase byte breaks a sequence", "\x1b[\x7f", {27, '[', 8}},
-      {"escape inside a sequence starts anew", "\x1b[\x1b[B", {27, '[', 224, 80}},
-      {"overlong parameters are bytes",
-       "\x1b[11111111111111111A",
-       {27,  '[', '1', '1', '1', '1', '1', '1', '1', '1',
-        '1', '1', '1', '1', '1', '1', '1', '1', '1', 'A'}},
+      {"escape then enter", "\x1b\r", {27, 13}},
+      {"escape then erase", "\x1b\x7f", {27, 8}},
+      {"escape then a high byte", "\x1b\xc3", {27, 0xc3}},
+      {"overlong parameters are one key",
+       "\x1b[11111111111111111A"
+       "b",
+       {0, 255, 'b'}},
+      {"overlong key then a control byte", "\x1b[11111111111111111\r", {0, 255, 13}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(TerminalDecoder(), c.Bytes), c.Want) << c.Name;
   }
 }
 
+// Every complete sequence that names no key, and Escape with a printable
+// character (Alt and a key), is one key without a character: lead 0, scan code
+// 255. None of its bytes may reach the line as characters or as a lone Escape.
+TEST(KeyDecoder, UnknownSequencesAreOneKeyWithoutACharacter) {
+  const std::vector<Case> cases = {
+      {"shift-tab", "\x1b[Z", {0, 255}},
+      {"keypad 5 csi", "\x1b[E", {0, 255}},
+      {"keypad 5 ss3", "\x1bOE", {0, 255}},
+      {"shift-f1", "\x1b[1;2P", {0, 255}},
+      {"menu", "\x1b[29~", {0, 255}},
+      {"f13", "\x1b[25~", {0, 255}},
+      {"rxvt shift-up", "\x1b[a", {0, 255}},
+      {"rxvt ctrl-left", "\x1bOd", {0, 255}},
+      {"modify other keys", "\x1b[27;5;105~", {0, 255}},
+      {"unknown tilde number", "\x1b[99~", {0, 255}},
+      {"private csi", "\x1b[?1A", {0, 255}},
+      {"intermediate byte", "\x1b[1 q", {0, 255}},
+      {"modified form needs a one", "\x1b[2;5A", {0, 255}},
+      {"ss3 with a modifier", "\x1bO2P", {0, 255}},
+      {"unknown linux console key", "\x1b[[Z", {0, 255}},
+      {"alt and a letter", "\x1bx", {0, 255}},
+      {"alt and a digit",
+       "\x1b"
+       "5",
+       {0, 255}},
+      {"alt-o and alt-[ alone", "\x1bO\x1b[", {0, 255, 0, 255}},
+      {"typed right after", "\x1b[Zy", {0, 255, 'y'}},
+      {"one after the other", "\x1b[Z\x1b[Z", {0, 255, 0, 255}},
+      // A byte that cannot belong to a sequence ends it: one key for the bytes
+      // before it, then the byte as itself.
+      {"control byte ends a sequence", "\x1b[1\x03", {0, 255, 3}},
+      {"erase byte ends a sequence", "\x1b[\x7f", {0, 255, 8}},
+      {"escape inside a sequence starts anew", "\x1b[\x1b[B", {0, 255, 224, 80}},
+      {"ss3 then a control byte", "\x1bO\r", {0, 255, 13}},
+      {"linux console start then a control byte", "\x1b[[\t", {0, 255, 9}},
+      // The start of a sequence that is never finished (the timeout ends it).
+      {"unfinished csi", "\x1b[1;", {0, 255}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(TerminalDecoder(), c.Bytes), c.Want) << c.Name;
+  }
+}
+
+// The keypad in application mode sends ESC O forms for keys that have a
+// character; they arrive as those characters, keypad Enter as Enter.
+TEST(KeyDecoder, ApplicationKeypadGivesItsCharacters) {
+  const std::vector<Case> cases = {
+      {"enter", "\x1bOM", {13}},
+      {"operators", "\x1bOk\x1bOm\x1bOj\x1bOo", {'+', '-', '*', '/'}},
+      {"point, comma and equals", "\x1bOn\x1bOl\x1bOX", {'.', ',', '='}},
+      {"digits",
+       "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+       {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d = TerminalDecoder();
+    for (unsigned char b : c.Bytes) platform::FeedByte(d, b);
+    DecodedKey k;
+    std::vector<int> codes;
+    while (platform::TakeKey(d, k)) {
+      EXPECT_FALSE(k.FromSequence) << c.Name;
+      codes.push_back(k.Code);
+    }
+    EXPECT_EQ(codes, c.Want) << c.Name;
+  }
+}
+
+// On a terminal a NUL byte is Ctrl-@, one key of two codes, and the
+// terminal's kill and word-erase characters become Ctrl-U and Ctrl-W.
+TEST(KeyDecoder, ControlBytesOfATerminal) {
+  KeyDecoder d = TerminalDecoder();
+  d.KillByte = 0x18;
+  d.WordEraseByte = 0x02;
+  EXPECT_EQ(Decode(d, std::string("\0y\x18\x02\x15\x17\x1a", 7)),
+            (std::vector<int>{0, 3, 'y', 21, 23, 21, 23, 26}));
+  for (unsigned char b : std::string("\0\xe0", 2)) platform::FeedByte(d, b);
+  DecodedKey lead, scan, high;
+  ASSERT_TRUE(platform::TakeKey(d, lead));
+  ASSERT_TRUE(platform::TakeKey(d, scan));
+  ASSERT_TRUE(platform::TakeKey(d, high));
+  EXPECT_TRUE(lead.Lead);
+  EXPECT_FALSE(scan.Lead);
+  EXPECT_FALSE(high.Lead || high.FromSequence) << "byte 224 is a character on a terminal";
+}
+
+// The rest of an overlong sequence still belongs to it, but only while it
+// keeps coming: after a pause the next bytes are keys again.
+TEST(KeyDecoder, SkipsTheRestOfAnOverlongSequenceUntilAPause) {
+  KeyDecoder d = TerminalDecoder();
+  for (unsigned char b : std::string("\x1b[") + std::string(20, '1')) platform::FeedByte(d, b);
+  EXPECT_TRUE(platform::NeedsMoreBytes(d));
+  platform::FeedTimeout(d);
+  for (unsigned char b : std::string("12")) platform::FeedByte(d, b);
+  EXPECT_EQ(Drain(d), (std::vector<int>{0, 255, '1', '2'}));
+}
+
 TEST(KeyDecoder, PipedBytesStayAsTheyAre) {
   KeyDecoder pipe;
   pipe.DecodeSequences = false;
   pipe.EraseByte = -1;
-  EXPECT_EQ(Decode(pipe, "\x1b[A\x7f\x1b"), (std::vector<int>{27, '[', 'A', 127, 27}));
+  EXPECT_EQ(Decode(pipe, std::string("\x1b[A\x7f\x1b\x1bx\0H", 9)),
+            (std::vector<int>{27, '[', 'A', 127, 27, 27, 'x', 0, 'H'}));
   EXPECT_FALSE(platform::NeedsMoreBytes(pipe));
 }
 
@@ -133,16 +223,23 @@ TEST(KeyDecoder, HoldsBackASequenceUntilItIsComplete) {
 
 TEST(KeyDecoder, TimeoutDeliversWhatWasHeldBackThenDecodingGoesOn) {
   KeyDecoder d = TerminalDecoder();
+  // Escape alone is the Escape key.
   platform::FeedByte(d, 27);
-  platform::FeedByte(d, 'O');
   platform::FeedTimeout(d);
   DecodedKey k;
   ASSERT_TRUE(platform::TakeKey(d, k));
   EXPECT_EQ(k.Code, 27);
   EXPECT_FALSE(k.FromSequence);
+  // Escape and O that were never finished: Alt-O, one key of two codes.
+  platform::FeedByte(d, 27);
+  platform::FeedByte(d, 'O');
+  platform::FeedTimeout(d);
+  ASSERT_TRUE(platform::TakeKey(d, k));
+  EXPECT_EQ(k.Code, 0);
+  EXPECT_TRUE(k.Lead);
   // An Escape pressed alone, then an arrow: the arrow is still recognised.
   for (unsigned char c : std::string("\x1b[D")) platform::FeedByte(d, c);
-  EXPECT_EQ(Drain(d), (std::vector<int>{'O', 224, 75}));
+  EXPECT_EQ(Drain(d), (std::vector<int>{255, 224, 75}));
 }
 
 TEST(MatchSequence, ReportsTheLengthOfWhatItRecognised) {
@@ -153,11 +250,11 @@ TEST(MatchSequence, ReportsTheLengthOfWhatItRecognised) {
   };
   using K = platform::SequenceKind;
   const std::vector<MatchCase> cases = {
-      {"\x1b", K::NeedMore, 0},        {"\x1b[", K::NeedMore, 0},
-      {"\x1b[1;", K::NeedMore, 0},     {"\x1b[[", K::NeedMore, 0},
-      {"\x1bO", K::NeedMore, 0},       {"\x1b[Aq", K::Key, 3},
-      {"\x1b[15~", K::Key, 5},         {"\x1bq", K::NotSequence, 1},
-      {"\x1b[1\r", K::NotSequence, 3}, {"\x1bO\x1b", K::NotSequence, 2},
+      {"\x1b", K::NeedMore, 0},   {"\x1b[", K::NeedMore, 0},     {"\x1b[1;", K::NeedMore, 0},
+      {"\x1b[[", K::NeedMore, 0}, {"\x1bO", K::NeedMore, 0},     {"\x1b[Aq", K::Key, 3},
+      {"\x1b[15~", K::Key, 5},    {"\x1bq", K::Key, 2},          {"\x1b[1\r", K::Key, 3},
+      {"\x1bO\x1b", K::Key, 2},   {"\x1b\r", K::NotSequence, 1}, {"\x1bOMx", K::Character, 3},
+      {"\x1b[Zq", K::Key, 3},
   };
   for (const MatchCase& c : cases) {
     auto m = platform::MatchSequence(reinterpret_cast<const unsigned char*>(c.Bytes.data()),

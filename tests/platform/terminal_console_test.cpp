@@ -60,7 +60,12 @@ TEST(TerminalConsole, DecodesKeysAsTheTerminalSendsThem) {
       {"cursor keys", "\x1b[A\x1bOB", 4, "<224><72><224><80>done"},
       {"function keys", "\x1bOP\x1b[21~\x1b[[E", 6, "<0><59><0><68><0><63>done"},
       {"editing keys", "\x1b[2~\x1b[3~", 4, "<224><82><224><83>done"},
-      {"unknown sequence as bytes", "\x1b[Z", 3, "<27><91><90>done"},
+      {"unknown sequence is one key", "\x1b[Zx", 3, "<0><255><120>done"},
+      {"alt with a letter is one key", "\x1bqx", 3, "<0><255><120>done"},
+      {"keypad enter and digits", "\x1bOM\x1bOq\x1bOk", 3, "<13><49><43>done"},
+      {"ctrl-@ is one key", std::string("\0y", 2), 3, "<0><3><121>done"},
+      {"kill and word erase", "\x15\x17", 2, "<21><23>done"},
+      {"ctrl-z is a key", "\x1a", 1, "<26>done"},
   };
   for (const Case& c : cases) {
     PtySession s;
@@ -70,6 +75,50 @@ TEST(TerminalConsole, DecodesKeysAsTheTerminalSendsThem) {
     Send(s, c.Bytes);
     EXPECT_TRUE(Expect(s, c.Want)) << c.Name << "\n" << ScreenText(s);
   }
+}
+
+// Reads `count` keys and prints each as <code>, with an L when the console
+// calls it the lead code of a two-code key.
+std::function<int()> PrintKeysAndLeads(int count) {
+  return [count] {
+    platform::Console& c = platform::TheConsole();
+    std::printf("ready\n");
+    for (int i = 0; i < count; ++i) {
+      int key = c.ReadKey();
+      std::printf("<%d%s>", key, c.IsLeadCode(key) ? "L" : "");
+    }
+    std::printf("done\n");
+    return 0;
+  };
+}
+
+// On a terminal only sequences and Ctrl-@ give two codes: a byte 0xE0 (the
+// first byte of many UTF-8 characters) is a character, not a lead code.
+TEST(TerminalConsole, OnlySequencesGiveLeadCodes) {
+  PtySession s;
+  ASSERT_TRUE(StartFunction(s, PrintKeysAndLeads(8)));
+  ASSERT_TRUE(Expect(s, "ready"));
+  ASSERT_TRUE(testing_support::WaitForKeyMode(s));
+  Send(s, std::string("\xe0\x1b[A\0\x1bOE\xe0", 10));
+  EXPECT_TRUE(Expect(s, "<224><224L><72><0L><3><0L><255><224>done")) << ScreenText(s);
+}
+
+// The terminal's own line-kill and word-erase characters arrive as Ctrl-U and
+// Ctrl-W, whatever they are set to, as its erase character arrives as Backspace.
+TEST(TerminalConsole, KillAndWordEraseCharactersOfTheTerminal) {
+  PtySession s;
+  ASSERT_TRUE(StartFunction(s, [] {
+    struct termios t;
+    ::tcgetattr(STDIN_FILENO, &t);
+    t.c_cc[VKILL] = 0x18;    // Ctrl-X
+    t.c_cc[VWERASE] = 0x02;  // Ctrl-B
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
+    return PrintKeys(3)();
+  }));
+  ASSERT_TRUE(Expect(s, "ready"));
+  ASSERT_TRUE(testing_support::WaitForKeyMode(s));
+  Send(s, "\x18\x02x");
+  EXPECT_TRUE(Expect(s, "<21><23><120>done")) << ScreenText(s);
 }
 
 TEST(TerminalConsole, TellsALoneEscapeFromASequenceByTime) {
@@ -211,6 +260,19 @@ TEST(PipedConsole, EveryByteIsOneKeyAndTheEndRepeats) {
     return 0;
   });
   EXPECT_EQ(text, "avail=0<27><91><65><127><13><-1><-1>");
+}
+
+// From a pipe 0 and 224 are the lead codes of two-code keys, as they always were.
+TEST(PipedConsole, ZeroAnd224AreLeadCodes) {
+  std::string text = RunOnPipe(std::string("\0;\xe0Hx", 5), [] {
+    platform::Console& c = platform::TheConsole();
+    for (int i = 0; i < 5; ++i) {
+      int key = c.ReadKey();
+      std::printf("<%d%s>", key, c.IsLeadCode(key) ? "L" : "");
+    }
+    return 0;
+  });
+  EXPECT_EQ(text, "<0L><59><224L><72><120>");
 }
 
 TEST(PipedConsole, EchoWritesTheByteToStandardOutput) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,18 @@ TEST_F(Acknowledgement, MatchingRules) {
     SCOPED_TRACE(c.responses + " / " + c.attempt);
     EXPECT_EQ(Accepts(c.responses, c.attempt), c.want);
   }
+}
+
+// In a UTF-8 locale a response with a letter outside a to z can be typed in
+// either case and is shown upper-cased the same way.
+TEST_F(Acknowledgement, NonAsciiLettersInAUtf8Locale) {
+  std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  EXPECT_TRUE(Accepts("J\xc3\xa4,yes", "J\xc3\xa4"));
+  EXPECT_NE(Con.Output.find("The correct response(s) are: 'J\xc3\x84,YES'\n"), std::string::npos);
+  EXPECT_TRUE(Accepts("J\xc3\xa4,yes", "j\xc3\x84"));
+  EXPECT_FALSE(Accepts("J\xc3\xa4,yes", "ja"));
+  std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 TEST_F(Acknowledgement, UniversalResponseFromTheSetting) {

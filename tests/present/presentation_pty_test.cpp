@@ -45,7 +45,7 @@ struct PtyRun : ::testing::Test {
   void SetUp() override {
     Dir = MakeTempDir();
     News = Dir + "/news.txt";
-    UserFile = Dir + "/TESTER.nws";
+    UserFile = Dir + "/Tester.nws";
   }
   void TearDown() override { RemoveTree(Dir); }
   bool Start(const std::string& news, std::vector<std::string> args = {}) {
@@ -186,8 +186,9 @@ std::string BreakAnswer(int index) {
   return kBlankRow + kBreakMessages[index] + " : Press any key!";
 }
 
-// A break in the middle of a typed response: the row shows the default prompt
-// line again, and what was typed before the break still counts.
+// A break in the middle of a typed response: the row shows again what it
+// showed, the item's own prompt and the characters typed, and what was typed
+// before the break still counts.
 TEST_F(PtyRun, BreakDuringTheDialogueKeepsTheTypedText) {
   ASSERT_TRUE(Start("#START\n#ACK\n#PROMPT Item prompt:\nNotice\n#END\n", {"/PDefault prompt> "}));
   ASSERT_TRUE(Expect(S, Dialogue("YES,Y,SURE", "Item prompt:"))) << ScreenText(S);
@@ -196,10 +197,11 @@ TEST_F(PtyRun, BreakDuringTheDialogueKeepsTheTypedText) {
   Send(S, "\x03");
   ASSERT_TRUE(Expect(S, BreakAnswer(0))) << ScreenText(S);
   Send(S, "q");
-  ASSERT_TRUE(Expect(S, kBlankRow + "Default prompt> ")) << ScreenText(S);
+  ASSERT_TRUE(Expect(S, kBlankRow + "Item prompt:ye")) << ScreenText(S);
   Send(S, "s\r");
   ASSERT_TRUE(Expect(S, "s" + Tty("\n\n"))) << ScreenText(S);
   ExpectCleanEnd(0);
+  EXPECT_EQ(S.Output.find("Default prompt> "), std::string::npos) << ScreenText(S);
 }
 
 // Four breaks of both kinds are survived; the fifth ends the run with code 0
@@ -234,15 +236,24 @@ TEST_F(PtyRun, FifthBreakEndsTheRunWithoutSaving) {
   Send(S, "k");
   ExpectCleanEnd(0);
   EXPECT_EQ(ReadFile(UserFile), before);
+  // The run ends on a fresh line, and the error log tells who skipped the
+  // acknowledgement.
+  EXPECT_EQ(S.Output.substr(S.ExpectFrom), kBlankRow + "Do you acknowledge this? " + Tty("\n"))
+      << ScreenText(S);
+  std::string log = ReadFile(Dir + "/AVISTOR.log");
+  EXPECT_NE(log.find(", User ID = Tester\nWarning: News presentation was ended by the user after "
+                     "five breaks\n\n"),
+            std::string::npos)
+      << log;
 }
 
 // An error that ends the run after a key wait leaves the terminal as it was.
 TEST_F(PtyRun, ErrorEndRestoresTheTerminal) {
   PtyOptions options;
-  options.Args = {"/Q", "news.txt"};
+  options.Args = {"/Z", "news.txt"};
   options.WorkDir = Dir;
   ASSERT_TRUE(StartPty(S, options));
-  ASSERT_TRUE(Expect(S, "Error: Invalid parameter specified '/Q'")) << ScreenText(S);
+  ASSERT_TRUE(Expect(S, "Error: Invalid parameter specified '/Z'")) << ScreenText(S);
   ASSERT_TRUE(Expect(S, "Press any key to continue")) << ScreenText(S);
   Send(S, "k");
   ASSERT_TRUE(Expect(S, "Press any key to continue")) << ScreenText(S);
@@ -281,7 +292,7 @@ TEST_F(PtyRun, ExampleNewsFileForAFirstTimeUser) {
 TEST(PipedDialogue, EndOfInputBeforeAnAcceptedResponse) {
   std::string dir = MakeTempDir();
   WriteFile(dir + "/news.txt", "#START\n#ACK\nNotice\n#END\n");
-  WriteFile(dir + "/TESTER.nws", "1 1\n");
+  WriteFile(dir + "/Tester.nws", "1 1\n");
   RunOptions options;
   options.Args = {"/D" + dir, "/L" + dir, "/UTester", "news.txt"};
   options.WorkDir = dir;
@@ -292,7 +303,7 @@ TEST(PipedDialogue, EndOfInputBeforeAnAcceptedResponse) {
   EXPECT_NE(ReadFile(dir + "/AVISTOR.log")
                 .find("Error: Keyboard input ended before an accepted response was typed\n"),
             std::string::npos);
-  EXPECT_EQ(ReadFile(dir + "/TESTER.nws"), "1 1\n");
+  EXPECT_EQ(ReadFile(dir + "/Tester.nws"), "1 1\n");
   RemoveTree(dir);
 }
 

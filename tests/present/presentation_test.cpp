@@ -219,6 +219,116 @@ TEST_F(Presentation, ItemPromptAndResponsesOverTheDefaults) {
                             "The correct response(s) are: 'OK'\n" + kBlankRow + "ok" + "\n\n");
 }
 
+// The paging counts screen rows at the terminal's size: a page of the first
+// pass holds ScreenRows - 2 rows, a line that wraps takes all of its rows, and a
+// line that no longer fits opens the next page.
+TEST_F(Presentation, FirstPassPagingFollowsTheScreenSize) {
+  const std::string wide(100, 'w');  // three rows at 40 columns, two at 80
+  struct Case {
+    const char* name;
+    int rows, columns;
+    std::vector<std::string> lines;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"24 rows hold 22",
+       24,
+       80,
+       {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12",
+        "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"},
+       kClear + "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n" +
+           kPagePrompt + kClear + "23\n\n" + kPagePrompt + "\n\n" + "\n" + "\n\n"},
+      {"a wrapped line takes its rows",
+       8,
+       40,
+       {"a", "b", "c", wide, "d"},
+       kClear + "a\nb\nc\n" + wide + "\n" + kPagePrompt + kClear + "d\n\n" + kPagePrompt + "\n\n" +
+           "\n" + "\n\n"},
+      {"a line that does not fit opens the next page",
+       8,
+       40,
+       {"a", "b", "c", "d", wide},
+       kClear + "a\nb\nc\nd\n" + kPagePrompt + kClear + wide + "\n\n" + kPagePrompt + "\n\n" +
+           "\n" + "\n\n"},
+      {"a line longer than a page gets a page of its own",
+       4,
+       40,
+       {"a", wide, "b"},
+       kClear + "a\n" + kPagePrompt + kClear + wide + "\n" + kPagePrompt + kClear + "b\n\n" +
+           kPagePrompt + kClear + "\n" + "\n\n"},
+      {"a tiny screen shows one line a page",
+       2,
+       5,
+       {"abc", "de"},
+       kClear + "abc\n" + kPagePrompt + kClear + "de\n" + kPagePrompt + kClear + "\n" +
+           kPagePrompt + kClear + "\n" + "\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScopedConsole scoped;
+    scoped.Console.Rows = c.rows;
+    scoped.Console.Columns = c.columns;
+    newsfile::NewsItem i;
+    i.Lines = c.lines;
+    NewsItemList = {i};
+    present::PresentNewsData(NewsItemList, Settings);
+    EXPECT_EQ(scoped.Console.Output, c.want);
+  }
+}
+
+// A window resized while a page prompt waits is followed from the next page on.
+TEST_F(Presentation, FollowsAResizeBetweenPages) {
+  Con.Rows = 25;
+  Con.Columns = 80;
+  NewsItemList = {Item("A", 40)};
+  Con.AfterKeyRead = [&](int) { Con.Rows = 10; };
+  Con.Type("   ");
+  present::PresentNewsData(NewsItemList, Settings);
+  EXPECT_EQ(Con.Output, kClear + Lines("A", 1, 23) + kPagePrompt + kClear + Lines("A", 24, 31) +
+                            kPagePrompt + kClear + Lines("A", 32, 39) + kPagePrompt + kClear +
+                            "A40\n\n" + kPagePrompt + "\n\n" + "\n" + "\n\n");
+}
+
+// Without a terminal the screen is 25 by 80, whatever the run's settings
+// held at the start, and a line of 80 columns or less is one row, so nothing
+// differs from a fixed screen.
+TEST_F(Presentation, WithoutATerminalTheScreenIs25By80) {
+  Settings.ScreenRows = 10;
+  Settings.ScreenColumns = 40;
+  NewsItemList = {Item("A", 23)};
+  present::PresentNewsData(NewsItemList, Settings);
+  EXPECT_EQ(Con.Output, kClear + Lines("A", 1, 23) + kPagePrompt + kClear + "\n" + "\n" + "\n\n");
+}
+
+// The second pass holds ScreenRows - 4 rows a page; the dialogue stays under
+// the last text rows unless it would push them off the screen.
+TEST_F(Presentation, SecondPassPagingFollowsTheScreenSize) {
+  Con.Rows = 12;
+  Con.Columns = 40;
+  NewsItemList = {Item("A", 10, true)};
+  Con.Type(" yes\r");
+  const std::string dialogue40 = "\nThe correct response(s) are: 'YES,Y,SURE'\n\r" +
+                                 std::string(39, ' ') + "\rDo you acknowledge this? yes";
+  present::PresentNewsData(NewsItemList, Settings);
+  EXPECT_EQ(Con.Output, kClear + "\n" + "\n" + kClear + Lines("A", 1, 8) + kAckPagePrompt + kClear +
+                            Lines("A", 9, 10) + dialogue40 + "\n\n");
+
+  // Seven lines and a dialogue of four rows (its responses wrap at 40
+  // columns) would fill 12 rows and leave no room: the seventh line is shown,
+  // then the dialogue gets a page of its own.
+  Con.Output.clear();
+  NewsItemList = {Item("A", 8, true)};
+  Con.Type(" yes\r");
+  present::PresentNewsData(NewsItemList, Settings);
+  EXPECT_EQ(Con.Output, kClear + "\n" + "\n" + kClear + Lines("A", 1, 8) + kAckPagePrompt + kClear +
+                            dialogue40 + "\n\n");
+  Con.Output.clear();
+  NewsItemList = {Item("A", 7, true)};
+  Con.Type("yes\r");
+  present::PresentNewsData(NewsItemList, Settings);
+  EXPECT_EQ(Con.Output, kClear + "\n" + "\n" + kClear + Lines("A", 1, 7) + dialogue40 + "\n\n");
+}
+
 TEST_F(Presentation, ClearScreenInBothMachineModes) {
   present::ClearScreen(Settings);
   EXPECT_EQ(Con.Output, kClear);

@@ -4,7 +4,7 @@
 // the terminal settings it leaves behind.
 //
 //   testing_support::PtySession s;
-//   ASSERT_TRUE(StartProgram(s, {"/Q", "x"}));
+//   ASSERT_TRUE(StartProgram(s, {"/Z", "x"}));
 //   ASSERT_TRUE(Expect(s, "Press any key")) << ScreenText(s);
 //   Send(s, "k");
 //   ASSERT_TRUE(WaitExit(s)) << ScreenText(s);

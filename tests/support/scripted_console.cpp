@@ -28,6 +28,13 @@ bool ScriptedConsole::KeyAvailable() {
   return !TypeAhead.empty();
 }
 
+bool ScriptedConsole::ScreenSize(int& rows, int& columns) {
+  if (Rows <= 0 || Columns <= 0) return false;
+  rows = Rows;
+  columns = Columns;
+  return true;
+}
+
 void ScriptedConsole::SleepUntilSecond(long second) {
   SleptUntil.push_back(second);
   if (Clock >= second) return;

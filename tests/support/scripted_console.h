@@ -25,6 +25,10 @@ struct ScriptedConsole : platform::Console {
   // When above 0, one sleep moves the clock on by at most this many seconds, as
   // the terminal's sleep does; 0 lets a sleep reach its target at once.
   long SleepLimit = 0;
+  // The terminal's size; 0 rows or columns: no terminal (the program then
+  // keeps 25 by 80).
+  int Rows = 0;
+  int Columns = 0;
   // Called after each key read with the key taken, e.g. to queue type-ahead
   // that the user typed while the program was busy.
   std::function<void(int key)> AfterKeyRead;
@@ -38,6 +42,7 @@ struct ScriptedConsole : platform::Console {
   void Beep() override { ++Beeps; }
   void Write(std::string_view text) override { Output.append(text); }
   long Seconds() override { return Clock; }
+  bool ScreenSize(int& rows, int& columns) override;
   void SleepUntilSecond(long second) override;
 };
 
