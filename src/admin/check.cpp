@@ -97,7 +97,8 @@ void CheckItems(const NewsItems& news, const settings::RunSettings& run,
     }
     if (item.AckRequired == 1) {
       // The universal response is a setting of the login script, not of the item.
-      if (!HasTypeableResponse(present::BuildResponseTable(ResponsesOf(item, run), ""))) {
+      // The users' terminals are taken to be UTF-8 ones, as Debian's are.
+      if (!HasTypeableResponse(present::BuildResponseTable(ResponsesOf(item, run), ""), true)) {
         out.Warning(entry.FileIndex, file, line,
                     "#ACK item has no response that can be typed (responses '%s')",
                     ResponsesOf(item, run).c_str());

@@ -2,6 +2,7 @@
 // turns a usage error into its message and exit status 2.
 #include "admin/program.h"
 
+#include <clocale>
 #include <cstdio>
 
 #include "admin/check.h"
@@ -18,6 +19,9 @@ constexpr int kExitUsage = 2;
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // As avistor does: the line input and the response comparison follow the
+  // character set of the environment's locale.
+  std::setlocale(LC_CTYPE, "");
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.Ok) {
     std::fprintf(stderr, "avistor-admin: %s\nTry 'avistor-admin --help' for more information.\n",

@@ -1,10 +1,14 @@
-// UTF-8 decoding and display widths. The widths come from the C library's
-// wcwidth under the C.UTF-8 locale, selected for this thread only while a
-// width is asked for, so the process's own locale is never changed.
+// UTF-8 decoding and display widths. News data files are judged as UTF-8
+// whatever the administrator's locale: the widths are the presentation's own
+// (wcwidth), asked under the C.UTF-8 locale, which is selected for this
+// thread only while a width is asked for.
 #include "admin/text_width.h"
 
 #include <locale.h>
 #include <wchar.h>
+#include <wctype.h>
+
+#include "present/text_width.h"
 
 namespace admin {
 
@@ -16,6 +20,15 @@ locale_t Utf8Locale() {
   static locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   return locale;
 }
+
+// Selects the UTF-8 locale for this thread while it lives.
+struct InUtf8 {
+  InUtf8() : previous(Utf8Locale() ? ::uselocale(Utf8Locale()) : static_cast<locale_t>(0)) {}
+  ~InUtf8() {
+    if (previous) ::uselocale(previous);
+  }
+  locale_t previous;
+};
 
 bool IsContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
@@ -56,29 +69,22 @@ bool IsControlCharacter(char32_t c) {
 int CharacterWidth(char32_t c) {
   if (IsControlCharacter(c)) return 0;
   if (c < 0x7F) return 1;
-  locale_t locale = Utf8Locale();
-  if (locale == static_cast<locale_t>(0)) return 1;
-  locale_t previous = ::uselocale(locale);
+  InUtf8 utf8;
   int width = ::wcwidth(static_cast<wchar_t>(c));
-  ::uselocale(previous);
   // Characters the C library does not know still take a cell on the screen.
   return width < 0 ? 1 : width;
 }
 
 int DisplayWidth(std::string_view text) {
-  int column = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    Utf8Step step = DecodeUtf8(text, at);
-    if (!step.Valid) {
-      column += 1;
-    } else if (step.CodePoint == '\t') {
-      column = (column / 8 + 1) * 8;
-    } else {
-      column += CharacterWidth(step.CodePoint);
-    }
-    at += step.Length;
-  }
-  return column;
+  InUtf8 utf8;
+  return present::DisplayWidth(text);
+}
+
+bool IsPrintableUtf8(std::string_view character) {
+  Utf8Step step = DecodeUtf8(character, 0);
+  if (!step.Valid || step.Length != character.size()) return false;
+  InUtf8 utf8;
+  return ::iswprint(static_cast<wint_t>(step.CodePoint)) != 0;
 }
 
 std::string PrintableText(std::string_view text) {

@@ -27,9 +27,14 @@ bool IsControlCharacter(char32_t c);
 // marks, 2 for wide characters, 1 otherwise.
 int CharacterWidth(char32_t c);
 
-// Columns of a whole line: tabs advance to the next multiple of 8, invalid
-// bytes take one column each (a terminal shows a replacement for them).
+// Columns of a whole line as the presentation counts them in a UTF-8 locale:
+// tabs advance to the next multiple of 8, invalid bytes take one column each
+// (a terminal shows a replacement for them).
 int DisplayWidth(std::string_view text);
+
+// Whether `character` is exactly one valid UTF-8 character that a UTF-8
+// locale takes as printable.
+bool IsPrintableUtf8(std::string_view character);
 
 // The text made safe for a table cell: tabs become blanks, controls and
 // invalid bytes become '?', so that no byte of a news data file can move the

@@ -36,13 +36,17 @@ void TranscriptConsole::Write(std::string_view text) {
 
 void TranscriptConsole::ClearDisplay() {
   ++Pages;
+  dialogueAttempts_ = 0;
   if (!atLineStart_) Write("\n");
   Write(PageMark(Pages));
 }
 
 void TranscriptConsole::AwaitingResponse(const std::string& listed,
                                          const std::vector<std::string>& accepted) {
-  std::optional<std::string> response = ResponseToType(listed, accepted);
+  // A dialogue that asks again has refused what was typed (the locale's line
+  // input did not take it): no typed response answers it.
+  std::optional<std::string> response =
+      ++dialogueAttempts_ > 1 ? std::nullopt : ResponseToType(listed, accepted, InUtf8Locale());
   if (!response) {
     Unanswerable = true;
     return;

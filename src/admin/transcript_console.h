@@ -40,6 +40,7 @@ struct TranscriptConsole : platform::Console {
  private:
   std::deque<int> typing_;
   bool atLineStart_ = true;
+  int dialogueAttempts_ = 0;  // responses typed since the last screen clear
 };
 
 }  // namespace admin

@@ -53,11 +53,14 @@ TEST_F(CheckTest, OneFilePerProblem) {
        "n.txt:1: warning: #ACK item has no response that can be typed (responses ',,')\n", 0},
       {"#ACK with no response at all", "#ACK\n#RESPONSE\nRead this.\n",
        "n.txt:1: warning: #ACK item has no response that can be typed (responses '')\n", 0},
-      {"#ACK with responses that cannot be typed", "#ACK\n#RESPONSE Ja\xC3\xA4,\x01\nRead.\n",
+      {"#ACK with responses that cannot be typed", "#ACK\n#RESPONSE Caf\xE9,\x01\nRead.\n",
        "n.txt:1: warning: #ACK item has no response that can be typed (responses "
-       "'Ja\xC3\xA4,\x01')\n"
+       "'Caf\xE9,\x01')\n"
+       "n.txt:2: warning: byte 0xE9 at byte 14 of the line is not valid UTF-8\n"
        "n.txt:2: warning: control character U+0001 at byte 16 of the line\n",
        0},
+      // A UTF-8 terminal types characters of several bytes.
+      {"#ACK with a response of UTF-8 characters", "#ACK\n#RESPONSE J\xC3\xA4\nRead.\n", "", 0},
       {"same composite ID twice", "#ID 7\nSame\n#END\n\n#ID 7\nSame\n",
        // 7 x 65535 + the CRC16 of "Same" (0x6E9C, 28316).
        "n.txt:5: warning: item has the composite ID 493314 of the item at n.txt:1; a user's "

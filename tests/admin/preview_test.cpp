@@ -171,6 +171,28 @@ TEST_F(PreviewTest, EqualsAvistorForAUserWithAndWithoutARecord) {
   EXPECT_NE(testing_support::ReadFile(Path("copy/alice.nws")), record);
 }
 
+TEST_F(PreviewTest, AResponseOfUtf8CharactersIsTypedInAUtf8Locale) {
+  Write("utf8.txt", "#ACK\n#RESPONSE J\xC3\xA4\n\xC3\x9C" "bersicht lesen.\n");
+  testing_support::RunOptions o;
+  o.Program = AVISTOR_ADMIN_BINARY;
+  o.Args = {"preview", "-u", "gina", "utf8.txt"};
+  o.WorkDir = dir_.Path();
+  o.SetEnv["LC_ALL"] = "C.UTF-8";
+  RunResult preview = testing_support::RunProgram(o);
+  EXPECT_EQ(preview.ExitCode, 0) << preview.Err;
+  EXPECT_NE(preview.Out.find("J\xC3\xA4\n"), std::string::npos) << preview.Out;
+
+  testing_support::RunOptions a;
+  a.Args = {"/Dcopy", "/Llog", "utf8.txt"};
+  a.Input = "J\xC3\xA4\r";
+  a.WorkDir = dir_.Path();
+  a.SetEnv["USER"] = "gina";
+  a.SetEnv["LC_ALL"] = "C.UTF-8";
+  RunResult avistor = testing_support::RunProgram(a);
+  EXPECT_EQ(avistor.ExitCode, 0) << avistor.Err;
+  EXPECT_EQ(WithoutPageMarks(preview.Out), WithoutClears(avistor.Out));
+}
+
 TEST_F(PreviewTest, AvistorOptionsMeanWhatTheyMeanInAvistor) {
   Write("news.txt", NewsFile());
   Write("users/carol.nws", RecordLine(Cid(1, {"Seen once already."}), 1));
@@ -274,7 +296,8 @@ TEST_F(PreviewTest, NothingDueAndProblemsAvistorWouldLog) {
   EXPECT_EQ(testing_support::DirectoryNames(Path("log")), std::vector<std::string>{});
 
   // An #ACK item that no one can acknowledge stops the login, as in avistor.
-  Write("stuck.txt", "#ACK\n#RESPONSE \xC3\xA4\nStuck.\n#END\nShown in the first pass.\n");
+  // (A Latin-1 byte is typed in no locale of a UTF-8 system.)
+  Write("stuck.txt", "#ACK\n#RESPONSE caf\xE9\nStuck.\n#END\nShown in the first pass.\n");
   RunResult stuck = Preview({"-u", "erin", "-K", "", "stuck.txt"});
   EXPECT_EQ(stuck.ExitCode, 1);
   EXPECT_NE(stuck.Out.find("Shown in the first pass."), std::string::npos);

@@ -29,20 +29,39 @@ TEST(Responses, TheResponseTypedAtADialogue) {
       {"", "", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(admin::ResponseToType(c.Listed, present::BuildResponseTable(c.Listed, c.Universal)),
-              c.Want)
+    EXPECT_EQ(
+        admin::ResponseToType(c.Listed, present::BuildResponseTable(c.Listed, c.Universal), false),
+        c.Want)
         << c.Listed;
   }
 }
 
 TEST(Responses, TypeableResponses) {
-  EXPECT_TRUE(admin::CanBeTyped("Yes, I have ~read~ it!"));
-  EXPECT_TRUE(admin::CanBeTyped(""));
-  EXPECT_FALSE(admin::CanBeTyped("caf\xC3\xA9"));
-  EXPECT_FALSE(admin::CanBeTyped("tab\there"));
-  EXPECT_FALSE(admin::HasTypeableResponse(present::BuildResponseTable(",,", "")));
-  EXPECT_FALSE(admin::HasTypeableResponse(present::BuildResponseTable("\x7F", "")));
-  EXPECT_TRUE(admin::HasTypeableResponse(present::BuildResponseTable(",x", "")));
+  struct Case {
+    std::string Response;
+    bool Ascii;  // can be typed in a locale that is no UTF-8 one
+    bool Utf8;   // can be typed in a UTF-8 locale
+  };
+  const Case cases[] = {
+      {"Yes, I have ~read~ it!", true, true},
+      {"", true, true},
+      {"caf\xC3\xA9", false, true},               // a printable character of two bytes
+      {"\xE6\x97\xA5\xE6\x9C\xAC", false, true},  // wide characters
+      {"tab\there", false, false},
+      {"\x7F", false, false},
+      {"caf\xE9", false, false},    // Latin-1, not UTF-8
+      {"a\xC2\x85", false, false},  // a C1 control in UTF-8
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(admin::CanBeTyped(c.Response, false), c.Ascii) << c.Response;
+    EXPECT_EQ(admin::CanBeTyped(c.Response, true), c.Utf8) << c.Response;
+  }
+  EXPECT_FALSE(admin::HasTypeableResponse(present::BuildResponseTable(",,", ""), true));
+  EXPECT_TRUE(admin::HasTypeableResponse(present::BuildResponseTable(",x", ""), false));
+  // In a UTF-8 locale the preview types a response of such characters too.
+  EXPECT_EQ(
+      admin::ResponseToType("J\xC3\xA4,Ok", present::BuildResponseTable("J\xC3\xA4,Ok", ""), true),
+      "J\xC3\xA4");
 }
 
 }  // namespace
