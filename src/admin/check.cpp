@@ -143,7 +143,7 @@ std::string SummaryTables(const NewsItems& news, const settings::RunSettings& ru
     if (rows.empty()) continue;
     if (!out.empty()) out += "\n";
     out += PrintableText(news.Files[file]) + "\n";
-    out += FormatTable(columns, rows, kScreenColumns);
+    out += FormatTable(columns, rows, OutputWidth());
   }
   return out;
 }

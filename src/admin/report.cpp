@@ -31,8 +31,6 @@ namespace admin {
 
 namespace {
 
-constexpr int kTableWidth = 80;
-
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -195,7 +193,7 @@ void WriteText(const Report& report, const std::string& population) {
     }
     if (rows.empty()) continue;
     std::printf("\n%s\n", PrintableText(report.News.Files[file]).c_str());
-    std::fputs(FormatTable(columns, rows, kTableWidth).c_str(), stdout);
+    std::fputs(FormatTable(columns, rows, OutputWidth()).c_str(), stdout);
     for (const std::string& line : acknowledged) std::printf("%s\n", PrintableText(line).c_str());
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "admin/text_width.h"
+#include "platform/console.h"
 
 namespace admin {
 
@@ -83,6 +84,12 @@ std::string FormatTable(const std::vector<TableColumn>& columns, const std::vect
   line(headers);
   for (const auto& row : cells) line(row);
   return out;
+}
+
+int OutputWidth() {
+  int rows = 0, columns = 0;
+  if (platform::TheConsole().ScreenSize(rows, columns) && columns > 0) return columns;
+  return 80;
 }
 
 std::string Counted(std::size_t n, const char* one, const char* many) {

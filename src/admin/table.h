@@ -29,6 +29,10 @@ using TableRow = std::vector<std::string>;
 std::string FormatTable(const std::vector<TableColumn>& columns, const std::vector<TableRow>& rows,
                         int width);
 
+// The width to fit a table to: the terminal's columns when standard output
+// is one, else 80.
+int OutputWidth();
+
 // "1 item", "2 items": a count with the word that fits it.
 std::string Counted(std::size_t n, const char* one, const char* many);
 
