@@ -124,6 +124,11 @@ RecordListing ListRecords(const std::string& dir) {
   return result;
 }
 
+long RecordOwnerOf(const std::string& userName) {
+  struct passwd* pw = ::getpwnam(userName.c_str());
+  return pw != nullptr ? static_cast<long>(pw->pw_uid) : 0;
+}
+
 Population OwnerPopulation(const RecordListing& listing) {
   Population result;
   for (const RecordOwner& record : listing.Records) {

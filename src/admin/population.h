@@ -41,6 +41,11 @@ struct RecordListing {
 
 RecordListing ListRecords(const std::string& dir);
 
+// The account whose user data files are that user's: its user ID, or 0 for a
+// name that names no account (then only root's files are trusted), as
+// RunSettings::RecordOwner wants it.
+long RecordOwnerOf(const std::string& userName);
+
 // The population of the records' owners: every owner that has an account, once.
 Population OwnerPopulation(const RecordListing& listing);
 

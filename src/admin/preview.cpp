@@ -11,7 +11,7 @@
 #include <string>
 
 #include "admin/news_items.h"
-#include "admin/record_access.h"
+#include "admin/population.h"
 #include "admin/transcript_console.h"
 #include "base/file_io.h"
 #include "driver/command_line.h"
@@ -62,6 +62,7 @@ int RunPreview(const AdminOptions& options) {
   s.BlankLine.assign(static_cast<std::size_t>(s.ScreenColumns - 1), ' ');
   // The name as avistor takes it from USER: as it is, cut to /S.
   s.UserId = options.User;
+  s.RecordOwner = RecordOwnerOf(options.User);
   if (!driver::SettleUserId(s, startup)) return 1;
   if (!options.UsersDir.empty() && !IsDirectory(options.UsersDir)) {
     std::fprintf(stderr, "avistor-admin: %s: not a directory\n", options.UsersDir.c_str());
@@ -74,16 +75,11 @@ int RunPreview(const AdminOptions& options) {
   news.Reader.NumberLines = true;  // reports name their lines
   reader = &news.Reader;
   if (!options.UsersDir.empty()) {
-    std::string reason;
-    if (!RecordMayBeRead(s.UserDataFileName, reason)) {
-      std::fprintf(stderr, "avistor-admin: %s: %s\n", s.UserDataFileName.c_str(), reason.c_str());
-      return 1;
-    }
     reading = s.UserDataFileName;
     proclist::GetProcessedList(news.Record, s.UserDataFileName, s);
     if (news.Record.LoadIncomplete) {
-      std::fprintf(stderr, "avistor-admin: %s: the user data file cannot be read whole\n",
-                   s.UserDataFileName.c_str());
+      std::fprintf(stderr, "avistor-admin: %s's user data file cannot be read; no preview\n",
+                   options.User.c_str());
       return 1;
     }
   }

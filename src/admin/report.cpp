@@ -13,7 +13,6 @@
 
 #include "admin/news_items.h"
 #include "admin/population.h"
-#include "admin/record_access.h"
 #include "admin/table.h"
 #include "admin/text_width.h"
 #include "base/format.h"
@@ -73,6 +72,7 @@ bool LoadUser(const settings::RunSettings& base, const std::string& usersDir,
     std::fprintf(stderr, "avistor-admin: %s: %s\n", name.c_str(), ReportText(message).c_str());
   };
   s.UserId = name;
+  s.RecordOwner = RecordOwnerOf(name);
   settings::StartupValues startup;
   startup.UserDataDirectory = usersDir;
   if (!driver::SettleUserId(s, startup)) {
@@ -81,12 +81,6 @@ bool LoadUser(const settings::RunSettings& base, const std::string& usersDir,
   }
   driver::FormFileNames(s, startup);
 
-  std::string reason;
-  if (!RecordMayBeRead(s.UserDataFileName, reason)) {
-    std::fprintf(stderr, "avistor-admin: %s: '%s': %s; the user is left out\n", name.c_str(),
-                 s.UserDataFileName.c_str(), reason.c_str());
-    return false;
-  }
   proclist::Record record;
   proclist::GetProcessedList(record, s.UserDataFileName, s);
   if (problem) failed = true;

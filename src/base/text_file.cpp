@@ -38,6 +38,7 @@ void Refill(TextFile& file) {
       // A read error ends the data just as the end of the file does.
       file.NoMoreInput = true;
       file.ReadFailed = n < 0;
+      if (n < 0) file.ReadError = errno;
       break;
     }
     const void* stop = std::memchr(buf + file.End, kCtrlZ, static_cast<std::size_t>(n));
@@ -114,24 +115,31 @@ std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view
 }
 
 bool OpenTextFile(const std::string& path, TextFile& file) {
-  // Non-blocking only for the open itself, so that a FIFO without a writer
-  // cannot hold the run.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // The files read here may lie where other users can plant things: a final
+  // symbolic link is not followed, and the open does not wait on a FIFO
+  // without a writer. Only a regular file is read; the descriptor is blocking
+  // again afterwards.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  AdoptTextFile(fd, file);
+  return true;
+}
+
+void AdoptTextFile(int fd, TextFile& file) {
   file.Fd = fd;
   if (!file.Buffer) file.Buffer = std::make_unique<char[]>(kBufferSize);
   file.Begin = file.End = 0;
   file.NoMoreInput = false;
   file.ReadFailed = false;
+  file.ReadError = 0;
   file.PieceEndedLine = false;
-  return true;
 }
 
 void CloseTextFile(TextFile& file) {

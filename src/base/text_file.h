@@ -17,6 +17,7 @@ struct TextFile {
   std::size_t End = 0;       // one past the last byte read (or the Ctrl-Z)
   bool NoMoreInput = false;  // end of file, Ctrl-Z or a read error seen
   bool ReadFailed = false;   // a read error ended the data early
+  int ReadError = 0;         // its errno
   // Whether the last piece handed out ended at a line feed; false for a piece
   // cut at kPieceLength characters, whose line goes on in the next piece.
   bool PieceEndedLine = false;
@@ -25,9 +26,14 @@ struct TextFile {
 // The longest piece, counting its line feed: what a 256-character buffer holds.
 inline constexpr std::size_t kPieceLength = 255;
 
-// Opens `path` for reading. Fails for a name that cannot be opened and for a
-// directory.
+// Opens `path` for reading. Fails for a name that cannot be opened, for a
+// final symbolic link and for anything but a regular file; never waits on a
+// FIFO.
 bool OpenTextFile(const std::string& path, TextFile& file);
+
+// Reads from `fd`, a regular file that the caller opened and checked; the
+// descriptor is closed by CloseTextFile.
+void AdoptTextFile(int fd, TextFile& file);
 
 void CloseTextFile(TextFile& file);
 

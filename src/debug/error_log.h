@@ -13,4 +13,11 @@ namespace debug {
 void LogError(const settings::RunSettings& run, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// One record of two parts: `format` with `value`, then `noteFormat` with
+// `noteValue` (each format holds one %s), so that the line end between them is
+// the program's own and not escaped with the values.
+void LogErrorWithNote(const settings::RunSettings& run, const char* format, const char* value,
+                      const char* noteFormat, const char* noteValue)
+    __attribute__((format(printf, 2, 0))) __attribute__((format(printf, 4, 0)));
+
 }  // namespace debug

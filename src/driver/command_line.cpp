@@ -23,12 +23,13 @@ void ReportRefused(const settings::RunSettings& run, const char* arg, const char
                    const char* value) __attribute__((format(printf, 3, 0)));
 void ReportRefused(const settings::RunSettings& run, const char* arg, const char* report,
                    const char* value) {
-  std::string text = base::Format(report, value);
   if (base::FileExists(arg)) {
-    text += base::Format(
+    debug::LogErrorWithNote(
+        run, report, value,
         "Note: '%s' is a file; put -- before news data files whose names begin with '/'\n", arg);
+    return;
   }
-  debug::LogError(run, "%s", text.c_str());
+  debug::LogError(run, report, value);
 }
 
 // Stores `value` in `target` when it fits its storage; otherwise reports the

@@ -24,6 +24,24 @@ namespace platform {
 
 namespace {
 
+// The signals whose default action ends the process and that arrive from
+// outside (kill, a timer, the terminal's hang-up): each restores the terminal
+// and removes the save's temporary file before the process ends by it. The
+// faults that the program itself causes (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGTRAP, SIGSYS, SIGABRT) are left to their default action and to the
+// sanitizers and debuggers that watch them.
+constexpr int kTerminationSignals[] = {
+    SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+    SIGPROF, SIGPOLL, SIGXCPU, SIGSTKFLT, SIGPWR,
+};
+
+// Blocks or fills `set` with every termination signal, the real-time ones
+// included (their default action ends the process too).
+void AddTerminationSignals(sigset_t& set) {
+  for (int s : kTerminationSignals) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+}
+
 // The file to remove when the run is terminated; a lock-free atomic, so the
 // handler may read it.
 std::atomic<const char*> PendingRemoval{nullptr};
@@ -147,13 +165,35 @@ void InstallStopHandlers() {
 
 void InstallTerminationHandlers() {
   terminal::SaveSettings();
+  // A closed pipe or a file-size limit makes the write fail (EPIPE, EFBIG),
+  // which the run notices and reports, instead of ending it unseen with the
+  // terminal left in key mode.
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = TerminationHandler;
-  // Neither a break nor the other termination signal interrupts the ending.
+  // Neither a break nor another termination signal interrupts the ending.
   sigemptyset(&sa.sa_mask);
-  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, s);
-  for (int s : {SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
+  AddTerminationSignals(sa.sa_mask);
+  for (int s : {SIGINT, SIGQUIT}) sigaddset(&sa.sa_mask, s);
+  auto install = [&sa](int s) {
+    struct sigaction before;
+    // A signal that the caller set to be ignored (nohup, a job that ignores
+    // SIGUSR1) stays ignored; SIGTERM and SIGHUP are always caught.
+    if (s != SIGTERM && s != SIGHUP && ::sigaction(s, nullptr, &before) == 0 &&
+        before.sa_handler == SIG_IGN) {
+      return;
+    }
+    ::sigaction(s, &sa, nullptr);
+  };
+  for (int s : kTerminationSignals) install(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s);
   InstallStopHandlers();
 }
 
@@ -203,8 +243,7 @@ void RemoveOnTermination(const char* path) {
 int CreateRemovableFile(char* pathTemplate) {
   sigset_t endings, saved;
   sigemptyset(&endings);
-  sigaddset(&endings, SIGTERM);
-  sigaddset(&endings, SIGHUP);
+  AddTerminationSignals(endings);
   ::sigprocmask(SIG_BLOCK, &endings, &saved);
   int fd = ::mkostemp(pathTemplate, O_CLOEXEC);
   if (fd >= 0) RemoveOnTermination(pathTemplate);

@@ -19,17 +19,21 @@ int SetSigHandler(int signal, void (*handler)(int signal));
 // terminal settings.
 [[noreturn]] void Exit(int code);
 
-// Installs handlers for SIGTERM and SIGHUP that restore the terminal settings and
-// end the process by that signal, without running anything else of the run.
+// Ignores SIGPIPE and SIGXFSZ (the failing write is reported instead), and
+// installs for SIGTERM, SIGHUP and every other signal from outside whose
+// default action ends the process (SIGUSR1, SIGALRM, the real-time signals...)
+// a handler that removes the save's temporary file, restores the terminal
+// settings and ends the process by that signal, without running anything else
+// of the run.
 void InstallTerminationHandlers();
 
 // Creates a new file from `pathTemplate` (ending in "XXXXXX", replaced in
-// place as by mkostemp) and names it for removal by the SIGTERM and SIGHUP
-// handlers, with both signals held back meanwhile so that no moment is left in
+// place as by mkostemp) and names it for removal by the termination
+// handlers, with those signals held back meanwhile so that no moment is left in
 // which the file exists unnamed. Returns the descriptor, or -1.
 int CreateRemovableFile(char* pathTemplate);
 
-// Names a file that the SIGTERM and SIGHUP handlers remove before the process
+// Names a file that the termination handlers remove before the process
 // ends (a save's temporary file); nullptr names none. The text must stay valid
 // until it is replaced or cleared.
 void RemoveOnTermination(const char* path);

@@ -182,4 +182,46 @@ ReadResult ReadSharedFile(const std::string& path, off_t limit, std::string& tex
   return result;
 }
 
+namespace {
+
+long long Nanos(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+// One attempt at the whole-file lock of `type` (F_WRLCK or F_UNLCK).
+bool SetWholeFileLock(int fd, short type, int& error) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 0;  // the whole file
+  range.l_pid = 0;  // required for open file description locks
+  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
+  error = errno;
+  return false;
+}
+
+}  // namespace
+
+LockWait LockWholeFile(int fd, long long waitNanoseconds, long retryNanoseconds,
+                       const SleepClock& clock) {
+  const long long deadline = Nanos(clock.Monotonic()) + waitNanoseconds;
+  for (;;) {
+    int error = 0;
+    if (SetWholeFileLock(fd, F_WRLCK, error)) return LockWait::Got;
+    // Anything but "held by another" will not change by waiting.
+    if (error != EAGAIN && error != EACCES && error != EINTR) return LockWait::Failed;
+    long long left = deadline - Nanos(clock.Monotonic());
+    if (left <= 0) return LockWait::TimedOut;
+    long long pause = left < retryNanoseconds ? left : retryNanoseconds;
+    clock.Sleep(
+        {static_cast<time_t>(pause / 1'000'000'000LL), static_cast<long>(pause % 1'000'000'000LL)});
+  }
+}
+
+void UnlockWholeFile(int fd) {
+  int ignored = 0;
+  SetWholeFileLock(fd, F_UNLCK, ignored);
+}
+
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/second_sleep.h"
+
 namespace platform {
 
 enum class OpenStatus {
@@ -64,5 +66,23 @@ struct ReadResult {
 // fail with ESTALE when another client has just renamed a new file over the
 // name; the open and the read are then tried again, a few times.
 ReadResult ReadSharedFile(const std::string& path, off_t limit, std::string& text);
+
+enum class LockWait {
+  Got,       // held until the descriptor's description is closed or UnlockWholeFile
+  TimedOut,  // another holder kept it for the whole wait
+  Failed,    // the file system refuses record locks (or another error): waiting
+             // will not help
+};
+
+// Takes an exclusive open file description lock (F_OFD_SETLK) on all of the
+// file open on `fd` (which must be open for writing), trying again after
+// pauses of `retryNanoseconds` until `waitNanoseconds` have passed on
+// `clock`'s monotonic clock. Record locks work across the clients of a network
+// file system with its lock manager, and a dead holder's lock goes with it.
+LockWait LockWholeFile(int fd, long long waitNanoseconds, long retryNanoseconds,
+                       const SleepClock& clock);
+
+// Releases the lock taken with LockWholeFile; the descriptor stays open.
+void UnlockWholeFile(int fd);
 
 }  // namespace platform

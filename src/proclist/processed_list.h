@@ -49,6 +49,12 @@ struct Record {
   // Set when the user data file exists but could not be read whole; a save
   // would then replace entries that were never loaded, so it is refused.
   bool LoadIncomplete = false;
+  // Set when the user data file belongs to another user: it was not loaded and
+  // is not replaced.
+  bool NotOwnFile = false;
+  // The counts of the entries the load stored (the first ones of Entries), so
+  // that the save can tell what this run added.
+  std::vector<short> LoadedCounts;
 };
 
 // A first entry with one of these composite IDs means that the user gets no

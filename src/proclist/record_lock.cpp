@@ -15,22 +15,7 @@ namespace proclist {
 
 namespace {
 
-long long Nanos(const struct timespec& t) {
-  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
-
-// One attempt: true when the whole-file write lock is granted now.
-bool TryLock(int fd, int& error) {
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = 0;
-  range.l_len = 0;  // the whole file
-  range.l_pid = 0;  // required for open file description locks
-  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
-  error = errno;
-  return false;
-}
+constexpr int kLockFileOpenAttempts = 5;
 
 }  // namespace
 
@@ -41,8 +26,16 @@ std::string LockFileName(const std::string& userDataFile) {
 LockOutcome LockRecord(const std::string& userDataFile, RecordLock& lock,
                        const platform::SleepClock& clock) {
   lock.Fd = -1;
-  platform::SharedFile file =
-      platform::OpenShared(LockFileName(userDataFile), O_RDWR | O_CREAT, 0600);
+  platform::SharedFile file;
+  // Two clients of a network file system that create the lock file at the same
+  // moment may see it missing or stale for an instant: the open is tried again.
+  for (int attempt = 0; attempt < kLockFileOpenAttempts; ++attempt) {
+    file = platform::OpenShared(LockFileName(userDataFile), O_RDWR | O_CREAT, 0600);
+    bool passing = file.Status == platform::OpenStatus::Missing ||
+                   (file.Status == platform::OpenStatus::Failed &&
+                    (file.Error == ESTALE || file.Error == EEXIST));
+    if (!passing) break;
+  }
   if (file.Status != platform::OpenStatus::Opened) return LockOutcome::CouldNotCreate;
   // A lock file that someone else planted could be held by its planter for
   // ever; it is not waited for.
@@ -50,26 +43,19 @@ LockOutcome LockRecord(const std::string& userDataFile, RecordLock& lock,
     ::close(file.Fd);
     return LockOutcome::CouldNotCreate;
   }
-  const long long deadline = Nanos(clock.Monotonic()) + kRecordLockWaitNanoseconds;
-  for (;;) {
-    int error = 0;
-    if (TryLock(file.Fd, error)) {
+  switch (platform::LockWholeFile(file.Fd, kRecordLockWaitNanoseconds, kRecordLockRetryNanoseconds,
+                                  clock)) {
+    case platform::LockWait::Got:
       lock.Fd = file.Fd;
       return LockOutcome::Got;
-    }
-    // Anything but "held by another" will not change by waiting.
-    if (error != EAGAIN && error != EACCES && error != EINTR) {
+    case platform::LockWait::TimedOut:
       ::close(file.Fd);
-      return LockOutcome::CouldNotCreate;
-    }
-    long long left = deadline - Nanos(clock.Monotonic());
-    if (left <= 0) break;
-    long long pause = left < kRecordLockRetryNanoseconds ? left : kRecordLockRetryNanoseconds;
-    clock.Sleep(
-        {static_cast<time_t>(pause / 1'000'000'000LL), static_cast<long>(pause % 1'000'000'000LL)});
+      return LockOutcome::TimedOut;
+    case platform::LockWait::Failed:
+      break;
   }
   ::close(file.Fd);
-  return LockOutcome::TimedOut;
+  return LockOutcome::CouldNotCreate;
 }
 
 void UnlockRecord(RecordLock& lock) {

@@ -1,15 +1,22 @@
 // The user data file: one "%10lu %6hd" line per entry. Loading reads each
 // line as "%lu %hd"; saving replaces the file through a temporary file in the
-// same directory, so that a failed save leaves the old record as it was.
+// same directory, so that a failed save leaves the old record as it was. The
+// directory is shared by every user, so the record is opened without following
+// a link or waiting on a FIFO, and a record that another user owns is not
+// trusted. Two runs of one user may overlap (two workstations): the save takes
+// the record's lock, reads the record as it is now and applies this run's
+// additions to it, and leaves a record whose bytes would not change alone.
 #include "proclist/user_data_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/file_io.h"
 #include "base/text.h"
@@ -17,12 +24,26 @@
 #include "debug/error_log.h"
 #include "debug/trace.h"
 #include "platform/process.h"
+#include "platform/safe_file.h"
 #include "proclist/processed_list.h"
+#include "proclist/record_lock.h"
+#include "proclist/record_merge.h"
 #include "settings/run_settings.h"
 
 namespace proclist {
 
 namespace {
+
+// A real record holds some 18 bytes per item ever shown; a file larger than
+// this is not one, and reading it could stall the login.
+constexpr off_t kMaxUserDataFileSize = 64LL * 1024 * 1024;
+
+// A file full of invalid lines must not flood the shared log.
+constexpr unsigned long kMaxInvalidLineReports = 20;
+
+// How often the record is read again when a network file system reports a
+// stale handle (another client has just renamed a new record over the name).
+constexpr int kStaleRetries = 5;
 
 // An unsigned decimal as "%lu" reads it into 32 bits: white space skipped, an
 // optional sign (a minus negates modulo 2^32), at least one digit; digits
@@ -114,8 +135,7 @@ void AppendRightAligned(std::string& out, long long value, std::size_t width) {
 // Every entry as "%10lu %6hd\n". The fields are formatted directly rather
 // than through snprintf, which would cost more than the rest of the save for
 // a large record; the bytes are the same.
-std::string FormatEntries(const Record& record) {
-  const std::vector<ProcessedEntry>& entries = record.Entries;
+std::string FormatEntries(const std::vector<ProcessedEntry>& entries) {
   std::string text;
   text.reserve(entries.size() * 18);
   for (const ProcessedEntry& e : entries) {
@@ -140,29 +160,122 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-void SaveReplacing(const Record& record, const std::string& fileName,
-                   const settings::RunSettings& run) {
-  const std::string& target = fileName;
-  struct stat old;
-  bool exists = ::lstat(target.c_str(), &old) == 0;
-  // An existing file that this user may not write is left alone: a rename
-  // would otherwise replace a record that the administrator made read-only.
-  // So is anything but a regular file: in a directory that every user may
-  // write, a symbolic link planted under another user's name would otherwise
-  // make that user's run overwrite whatever file the link points to.
-  if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
-    ReportCannotOpenForWriting(fileName, run);
-    return;
-  }
+// The record as it is on disk at the save, read under the lock.
+struct CurrentRecord {
+  enum Kind { Read, Missing, Unusable } Status = Unusable;
+  std::vector<ProcessedEntry> Entries;
+  int Fd = -1;  // open when Read, for the comparison of its bytes
+  off_t Size = 0;
+};
 
-  std::string temp = target + ".XXXXXX";
-  // A run ended by SIGTERM or SIGHUP during the save leaves no temporary file.
-  int fd = platform::CreateRemovableFile(temp.data());
-  if (fd < 0) {
-    ReportCannotOpenForWriting(fileName, run);
-    return;
+// The entries as the load would store them: every valid line, a composite ID
+// of 0 only as the first entry. Nothing is reported or traced: the load has
+// already told about this file's lines, and whatever else is wrong with them
+// is gone after this save.
+void ParseCurrentEntries(base::TextFile& file, std::vector<ProcessedEntry>& entries) {
+  auto store = [&entries](std::uint32_t cid, short count) {
+    if (cid != kOptOutCid || entries.empty()) entries.push_back({cid, count});
+  };
+  std::uint32_t cid = 0;
+  short count = 0;
+  std::string_view piece;
+  for (;;) {
+    // Lines in the written form straight from the buffer, as the load takes them.
+    std::string_view ahead = base::PeekBuffered(file);
+    std::size_t used = 0;
+    for (;;) {
+      std::size_t end = LineEndAt(ahead, used + kWrittenLength);
+      if (end == 0 || !ParseWritten(ahead.data() + used, cid, count)) break;
+      store(cid, count);
+      used += kWrittenLength + end;
+    }
+    base::Consume(file, used);
+    if (used > 0) continue;
+    if (!base::ReadPiece(file, piece)) break;
+    if (!piece.empty() && piece[0] == '\0') continue;
+    if (ParseEntry(base::UpToNul(piece), cid, count)) store(cid, count);
   }
-  if (exists) {
+}
+
+// A fresh open after the lock is granted: a descriptor or cached attributes
+// from before it could show the record as it was before another client's save.
+CurrentRecord ReadCurrentRecord(const std::string& fileName) {
+  CurrentRecord current;
+  for (int attempt = 0; attempt <= kStaleRetries; ++attempt) {
+    platform::SharedFile file = platform::OpenShared(fileName, O_RDONLY);
+    if (file.Status == platform::OpenStatus::Missing) {
+      current.Status = CurrentRecord::Missing;
+      return current;
+    }
+    if (file.Status == platform::OpenStatus::Failed && file.Error == ESTALE) continue;
+    if (file.Status != platform::OpenStatus::Opened) return current;
+    if (!platform::OwnedByUserOrRoot(file.Facts, ::geteuid()) ||
+        !platform::WithinSize(file.Facts, kMaxUserDataFileSize)) {
+      ::close(file.Fd);
+      return current;
+    }
+    base::TextFile text;
+    base::AdoptTextFile(file.Fd, text);
+    current.Entries.clear();
+    ParseCurrentEntries(text, current.Entries);
+    if (text.ReadFailed) {
+      bool stale = text.ReadError == ESTALE;
+      base::CloseTextFile(text);
+      if (stale) continue;
+      return current;
+    }
+    current.Status = CurrentRecord::Read;
+    current.Fd = text.Fd;  // kept open; the text buffer goes with `text`
+    current.Size = file.Facts.Size;
+    return current;
+  }
+  return current;
+}
+
+// True when the file open on `fd` holds exactly `bytes`.
+bool HoldsBytes(int fd, off_t size, const std::string& bytes) {
+  if (size != static_cast<off_t>(bytes.size())) return false;
+  char buffer[65536];
+  std::size_t at = 0;
+  off_t offset = 0;
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return at == bytes.size();
+    std::size_t got = static_cast<std::size_t>(n);
+    if (got > bytes.size() - at || bytes.compare(at, got, buffer, got) != 0) return false;
+    at += got;
+    offset += n;
+  }
+}
+
+// True when the record on disk is still the one this run loaded.
+bool SameAsLoaded(const Record& record, const std::vector<ProcessedEntry>& current) {
+  const std::vector<short>& counts = record.LoadedCounts;
+  if (current.size() != counts.size()) return false;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (current[i].Cid != record.Entries[i].Cid || current[i].ShownCount != counts[i]) return false;
+  }
+  return true;
+}
+
+std::vector<ProcessedEntry> LoadedEntries(const Record& record) {
+  std::vector<ProcessedEntry> loaded;
+  loaded.reserve(record.LoadedCounts.size());
+  for (std::size_t i = 0; i < record.LoadedCounts.size(); ++i) {
+    loaded.push_back({record.Entries[i].Cid, record.LoadedCounts[i]});
+  }
+  return loaded;
+}
+
+// Writes `bytes` to the new temporary file `fd` (named `temp`), gives it the
+// old record's owner and mode, makes it durable and renames it over `target`.
+// The temporary file is gone afterwards whatever happened.
+bool ReplaceWith(int fd, const std::string& temp, const std::string& target,
+                 const std::string& bytes) {
+  struct stat old;
+  if (::lstat(target.c_str(), &old) == 0) {
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
       // Succeeds only for a privileged run; otherwise the new file is the caller's.
       int ignored = ::fchown(fd, old.st_uid, old.st_gid);
@@ -172,23 +285,127 @@ void SaveReplacing(const Record& record, const std::string& fileName,
   } else {
     ::fchmod(fd, NewFileMode());
   }
-
-  bool written = base::WriteAll(fd, FormatEntries(record));
+  bool written = base::WriteAll(fd, bytes);
   written = (::fsync(fd) == 0) && written;
   written = (::close(fd) == 0) && written;
   bool replaced = written && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!replaced) ::unlink(temp.c_str());
   platform::RemoveOnTermination(nullptr);
-  if (!replaced) {
-    debug::LogError(run, "Warning: Unable to write data to file '%s'\n", fileName.c_str());
-    return;
-  }
+  if (!replaced) return false;
   // Make the rename itself durable; a failure here no longer risks the record.
   int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
+  return true;
+}
+
+// Today's way, for a save without the lock: a temporary file with a name of
+// its own, so that saves that do not exclude each other cannot meet there.
+bool SaveWithUniqueTemp(const std::string& target, const std::string& bytes) {
+  std::string temp = target + ".XXXXXX";
+  int fd = platform::CreateRemovableFile(temp.data());
+  if (fd < 0) return false;
+  return ReplaceWith(fd, temp, target, bytes);
+}
+
+// The temporary file of a save under the lock: one fixed name per user, so a
+// killed run leaves at most one stale file, which the next save removes.
+std::string LockedTempName(const std::string& target) {
+  std::size_t slash = target.rfind('/');
+  std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return target.substr(0, start) + "." + target.substr(start) + ".tmp";
+}
+
+bool SaveWithFixedTemp(const std::string& target, const std::string& bytes) {
+  // Static: the termination handlers may read the name at any moment until
+  // it is cleared.
+  static std::string temp;
+  temp = LockedTempName(target);
+  // Named for removal first: a run ended between here and the create removes
+  // only a stale file of this user's, which this save would remove anyway.
+  platform::RemoveOnTermination(temp.c_str());
+  ::unlink(temp.c_str());
+  platform::SharedFile file = platform::OpenShared(temp, O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (file.Status != platform::OpenStatus::Opened) {
+    platform::RemoveOnTermination(nullptr);
+    // Something that this user may not remove holds the name (another
+    // user's file in the sticky directory): the unique name still works.
+    return SaveWithUniqueTemp(target, bytes);
+  }
+  return ReplaceWith(file.Fd, temp, target, bytes);
+}
+
+void ReportCannotWrite(const std::string& fileName, const settings::RunSettings& run) {
+  debug::LogError(run, "Warning: Unable to write data to file '%s'\n", fileName.c_str());
+}
+
+// The save under the record's lock: the record as it is now, this run's
+// additions applied to it, and no write at all when that gives the bytes the
+// file already holds.
+void SaveLocked(const Record& record, const std::string& fileName,
+                const settings::RunSettings& run) {
+  CurrentRecord current = ReadCurrentRecord(fileName);
+  if (current.Status == CurrentRecord::Unusable) {
+    // What is there now cannot be merged with; replacing it would lose it.
+    ReportCannotOpenForWriting(fileName, run);
+    return;
+  }
+  std::string bytes;
+  if (current.Status == CurrentRecord::Missing && record.LoadedCounts.empty()) {
+    bytes = FormatEntries(record.Entries);
+  } else if (current.Status == CurrentRecord::Read && SameAsLoaded(record, current.Entries)) {
+    // Nobody saved meanwhile: this run's list is the merge.
+    bytes = FormatEntries(record.Entries);
+  } else {
+    bytes = FormatEntries(MergeRecord(LoadedEntries(record), record.Entries, current.Entries));
+  }
+  if (current.Status == CurrentRecord::Read) {
+    bool same = HoldsBytes(current.Fd, current.Size, bytes);
+    ::close(current.Fd);
+    if (same) {
+      TRACE(10, "Processed List hasn't changed, skipping save\n");
+      return;
+    }
+  }
+  if (!SaveWithFixedTemp(fileName, bytes)) ReportCannotWrite(fileName, run);
+}
+
+void SaveReplacing(const Record& record, const std::string& fileName,
+                   const settings::RunSettings& run) {
+  const std::string& target = fileName;
+  struct stat old;
+  bool exists = ::lstat(target.c_str(), &old) == 0;
+  // An existing file that this user may not write is left alone: a rename
+  // would otherwise replace a record that the administrator made read-only.
+  // So is anything but a regular file: in a directory that every user may
+  // write, a symbolic link planted under another user's name would otherwise
+  // make that user's run overwrite whatever file the link points to. And so is
+  // a record in a directory where no new file can be made. These checks come
+  // before the lock and before a save is found unnecessary.
+  if ((exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) ||
+      ::access(DirectoryOf(target).c_str(), W_OK) != 0) {
+    ReportCannotOpenForWriting(fileName, run);
+    return;
+  }
+
+  RecordLock lock;
+  LockOutcome outcome = LockRecord(fileName, lock);
+  if (outcome == LockOutcome::Got) {
+    SaveLocked(record, fileName, run);
+    UnlockRecord(lock);
+    return;
+  }
+  // No lock to be had (held for the whole wait, or none can be made here):
+  // the record is saved as it is in this run, which is what a run did before
+  // there was a lock, and the log says so.
+  if (!SaveWithUniqueTemp(target, FormatEntries(record.Entries))) {
+    ReportCannotWrite(fileName, run);
+    return;
+  }
+  debug::LogError(run, "Warning: User data file '%s' was saved without its lock\n",
+                  fileName.c_str());
 }
 
 }  // namespace
@@ -196,28 +413,53 @@ void SaveReplacing(const Record& record, const std::string& fileName,
 bool GetProcessedList(Record& record, const std::string& fileName, const settings::RunSettings& s) {
   TRACE(25, "In GetProcessedList() function\n");
   record.LoadIncomplete = false;
+  record.NotOwnFile = false;
   if (s.IgnoreProcessed == 1) return true;
   if (fileName.empty()) {
     debug::LogError(s, "Error: No name was specified for user data file\n");
     return false;
   }
-  if (!base::PathExists(fileName)) {
+  platform::SharedFile opened;
+  for (int attempt = 0; attempt <= kStaleRetries; ++attempt) {
+    opened = platform::OpenShared(fileName, O_RDONLY);
+    if (opened.Status != platform::OpenStatus::Failed || opened.Error != ESTALE) break;
+  }
+  if (opened.Status == platform::OpenStatus::Missing) {
     TRACE(10, "Warning: Specified user data file ('%s') doesn't exist\n", fileName.c_str());
     return true;
   }
-  base::TextFile file;
-  if (!base::OpenTextFile(fileName, file)) {
+  if (opened.Status != platform::OpenStatus::Opened) {
+    // A link, a FIFO or a device planted under the user's name is neither read
+    // nor saved over.
     debug::LogError(s, "Warning: Unable to open file '%s' to read data\n", fileName.c_str());
     record.LoadIncomplete = true;
     return true;
   }
-  struct stat st;
-  if (::fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  uid_t owner = s.RecordOwner >= 0 ? static_cast<uid_t>(s.RecordOwner) : ::geteuid();
+  if (!platform::OwnedByUserOrRoot(opened.Facts, owner)) {
+    // In a directory that every user may write, another user could plant a
+    // record that hides this user's news: the news is shown as to a user
+    // without a record, and the planted file is left alone.
+    ::close(opened.Fd);
+    debug::LogError(s, "Warning: User data file '%s' is owned by another user\n", fileName.c_str());
+    record.NotOwnFile = true;
+    return true;
+  }
+  if (!platform::WithinSize(opened.Facts, kMaxUserDataFileSize)) {
+    ::close(opened.Fd);
+    debug::LogError(s, "Warning: Unable to open file '%s' to read data\n", fileName.c_str());
+    record.LoadIncomplete = true;
+    return true;
+  }
+  base::TextFile file;
+  base::AdoptTextFile(opened.Fd, file);
+  {
     // Written lines are 18 bytes long. The room made up front is capped, so a
     // huge file of something else cannot claim memory before it is read.
-    std::size_t expected = static_cast<std::size_t>(st.st_size) / 18 + 1;
+    std::size_t expected = static_cast<std::size_t>(opened.Facts.Size) / 18 + 1;
     ReserveProcessedEntries(record, expected < (1u << 20) ? expected : (1u << 20));
   }
+  unsigned long invalidLines = 0;
   // The stores print trace lines from level 10 on; below that, lines in the
   // written form are taken straight from the buffer and indexed at the end.
   bool untraced = debug::DebugLevel < 10;
@@ -239,15 +481,21 @@ bool GetProcessedList(Record& record, const std::string& fileName, const setting
       } else {
         AddToProcessedList(record, cid, count);
       }
-    } else {
+    } else if (++invalidLines <= kMaxInvalidLineReports) {
       debug::LogError(
           s, "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
           std::string(line).c_str(), s.UserId.c_str());
     }
   }
+  if (invalidLines > kMaxInvalidLineReports) {
+    debug::LogError(s, "Warning: %lu further invalid lines in file '%s' not reported\n",
+                    invalidLines - kMaxInvalidLineReports, fileName.c_str());
+  }
   if (file.ReadFailed) record.LoadIncomplete = true;
   base::CloseTextFile(file);
   IndexProcessedEntries(record);
+  record.LoadedCounts.reserve(record.Entries.size());
+  for (const ProcessedEntry& e : record.Entries) record.LoadedCounts.push_back(e.ShownCount);
   return true;
 }
 
@@ -267,11 +515,18 @@ bool PutProcessedList(const Record& record, const std::string& fileName,
     return false;
   }
   TRACE(15, "Opening file '%s' to output processed list\n", fileName.c_str());
+  // Another user's file was not loaded, and is not replaced either; the load
+  // has said so in the log.
+  if (record.NotOwnFile) return true;
   if (record.LoadIncomplete) {
     ReportCannotOpenForWriting(fileName, s);
     return true;
   }
+  // A break (and the fifth break's ending) waits until the save is over, so
+  // that it cannot leave a temporary file or a held lock behind.
+  platform::HoldBreakSignals();
   SaveReplacing(record, fileName, s);
+  platform::ReleaseBreakSignals();
   return true;
 }
 

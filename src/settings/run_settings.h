@@ -20,6 +20,11 @@ struct RunSettings {
   // The user ID before its cut to MaxUserIdLength: the account that #INCLUDE
   // and #EXCLUDE name.
   std::string FullUserId;
+  // Whose user data file may be loaded, besides root's: -1 for the user
+  // running the program (a login reads its own record). The administrator's
+  // tool, running as root, names the account of the user whose record it
+  // reads.
+  long RecordOwner = -1;
   unsigned short MaxUserIdLength = 8;
   std::string UserDataFileName;
   std::string ErrorLogFileName;

@@ -172,7 +172,9 @@ TEST_F(PreviewTest, EqualsAvistorForAUserWithAndWithoutARecord) {
 }
 
 TEST_F(PreviewTest, AResponseOfUtf8CharactersIsTypedInAUtf8Locale) {
-  Write("utf8.txt", "#ACK\n#RESPONSE J\xC3\xA4\n\xC3\x9C" "bersicht lesen.\n");
+  Write("utf8.txt",
+        "#ACK\n#RESPONSE J\xC3\xA4\n\xC3\x9C"
+        "bersicht lesen.\n");
   testing_support::RunOptions o;
   o.Program = AVISTOR_ADMIN_BINARY;
   o.Args = {"preview", "-u", "gina", "utf8.txt"};
@@ -312,7 +314,8 @@ TEST_F(PreviewTest, NothingDueAndProblemsAvistorWouldLog) {
   EXPECT_EQ(link.ExitCode, 1);
   EXPECT_EQ(link.Out, "");
   EXPECT_EQ(link.Err,
-            "avistor-admin: users/frank.nws: not a regular file (a link is not followed)\n");
+            "users/frank.nws: error: Unable to open file 'users/frank.nws' to read data\n"
+            "avistor-admin: frank's user data file cannot be read; no preview\n");
 
   RunResult noDir = Preview({"-u", "erin", "-d", "absent", "news.txt"});
   EXPECT_EQ(noDir.ExitCode, 1);

@@ -228,12 +228,32 @@ TEST_F(ReportTest, RecordsAreOnlyReadAndBadOnesAreReportedAndLeftOut) {
   testing_support::WriteFile(Path("names"), names_[0] + "\n" + names_[3] + "\n");
   RunResult list = Report({"--user-list=names"});
   EXPECT_EQ(list.ExitCode, 1);
-  EXPECT_EQ(list.Err, "avistor-admin: " + names_[3] + ": 'users/" + names_[3] +
-                          ".nws': not a regular file (a link is not followed); the user is left "
-                          "out\n");
+  EXPECT_EQ(list.Err, "avistor-admin: " + names_[3] + ": Unable to open file 'users/" + names_[3] +
+                          ".nws' to read data\n"
+                          "avistor-admin: " +
+                          names_[3] + ": 'users/" + names_[3] +
+                          ".nws' cannot be read; the user is left out\n");
   EXPECT_NE(list.Out.find("1 user (list names): 0 without a record, 0 opted out, 1 left out\n"),
             std::string::npos)
       << list.Out;
+
+  // A record that another user owns is not trusted, as avistor does not trust
+  // it: that user counts as one without a record.
+  Record(names_[1], RecordLine(welcome_, 1));
+  ASSERT_TRUE(admin_testing::WriteOwnedFile(Path("users/" + names_[1] + ".nws"),
+                                            RecordLine(welcome_, 1), names_[4]));
+  testing_support::WriteFile(Path("names"), names_[1] + "\n");
+  RunResult planted = Report({"--user-list=names", "--csv"});
+  EXPECT_EQ(planted.ExitCode, 1);
+  EXPECT_EQ(planted.Err, "avistor-admin: " + names_[1] + ": User data file 'users/" + names_[1] +
+                             ".nws' is owned by another user\n");
+  EXPECT_NE(
+      planted.Out.find(admin_testing::Format("news.txt,1,1,%u,1,no,1,0,0,,Welcome.", welcome_)),
+      std::string::npos)
+      << planted.Out;
+  ASSERT_TRUE(admin_testing::WriteOwnedFile(Path("users/" + names_[1] + ".nws"),
+                                            RecordLine(welcome_, 1) + RecordLine(twice_, 2),
+                                            names_[1]));
 
   // Nothing was written: the same entries, the same bytes and time stamp.
   ::unlink(Path("users/" + names_[3] + ".nws").c_str());

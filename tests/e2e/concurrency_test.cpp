@@ -85,22 +85,32 @@ TEST(Fleet, SixtyFourRunsAtOnceKeepLogRecordsAndUserFilesWhole) {
               kRuns);
   }
 
-  // The user data files: one per user and nothing else left in the directory
-  // (no temporary files), each complete, in the written form, and all alike,
-  // since every user was shown the same three items once.
+  // The user data files: one per user with its lock file and nothing else
+  // left in the directory (no temporary files), each complete and in the
+  // written form. Every user of one run was shown the same three items once;
+  // the shared user's 32 runs all showed them, and the record counts every
+  // one of those showings.
   std::vector<std::string> names = testing_support::DirectoryNames(users);
-  std::vector<std::string> expected = {"shared.nws"};
-  for (int u = 0; u < kRuns / 2; ++u) expected.push_back("user" + std::to_string(u) + ".nws");
+  std::vector<std::string> expected = {"shared.nws", "shared.nws.lock"};
+  for (int u = 0; u < kRuns / 2; ++u) {
+    expected.push_back("user" + std::to_string(u) + ".nws");
+    expected.push_back("user" + std::to_string(u) + ".nws.lock");
+  }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   const std::string reference = ReadFile(users + "/user0.nws");
+  std::string sharedReference = reference;
+  for (size_t at = 0; at + 18 <= sharedReference.size(); at += 18) {
+    sharedReference.replace(at + 11, 6, "    32");
+  }
   for (const std::string& name : names) {
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) continue;
     SCOPED_TRACE(name);
     std::string contents = ReadFile(users + "/" + name);
     size_t lines = 0;
     EXPECT_TRUE(e2e::IsWrittenUserDataFile(contents, lines)) << contents;
     EXPECT_EQ(lines, 3u);
-    EXPECT_EQ(contents, reference);
+    EXPECT_EQ(contents, name == "shared.nws" ? sharedReference : reference);
   }
 }
 

@@ -65,7 +65,9 @@ class SaveFails : public ::testing::Test {
     EXPECT_FALSE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_EQ(ReadFile(Record()), old_);
+    // The record and perhaps its lock file, which stays for the next save.
     std::vector<std::string> names = testing_support::DirectoryNames(users_);
+    if (names.size() == 2 && names[1] == "WORKER.nws.lock") names.pop_back();
     EXPECT_EQ(names, std::vector<std::string>{"WORKER.nws"}) << "temporary file left behind";
     std::string log = ReadFile(logs_ + "/AVISTOR.log");
     std::vector<e2e::LogRecord> records;
@@ -124,7 +126,8 @@ TEST_F(SaveFails, StickyDirectoryProtectsAnotherUsersRecord) {
 // SIGKILL (and SIGTERM) at random moments of runs whose whole work is loading
 // and saving a large record: every time the file is the old one or the new one.
 // A run ended by SIGTERM also removes its temporary file; one killed by
-// SIGKILL cannot.
+// SIGKILL cannot, but it leaves at most the one temporary file of the user's
+// saves under the lock, which the next save removes.
 class SaveKilled : public ::testing::TestWithParam<int> {};
 
 TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
@@ -194,17 +197,27 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
       ADD_FAILURE() << "kill " << i << ": the record is neither the old nor the new one ("
                     << now.size() << " bytes)";
     }
-    // A killed save may leave its temporary file; it must never be the record.
+    // A killed save may leave its temporary file (and the lock file stays);
+    // the stale file is left for the next run to remove.
     for (const std::string& name : testing_support::DirectoryNames(users)) {
-      if (name != "KILLED.nws") {
+      if (name == ".KILLED.nws.tmp") {
         ++leftovers;
+      } else if (name != "KILLED.nws" && name != "KILLED.nws.lock") {
+        ADD_FAILURE() << "kill " << i << " left " << name;
         ::unlink((users + "/" + name).c_str());
       }
     }
   }
+  // One undisturbed run removes whatever the last kill left.
+  WriteFile(record, oldRecord);
+  testing_support::Spawned last = testing_support::Spawn(run, dir + "/out");
+  ASSERT_TRUE(testing_support::WaitAll({last}, 30)[0].Done);
+  EXPECT_EQ(ReadFile(record), newRecord);
+  EXPECT_EQ(testing_support::DirectoryNames(users),
+            (std::vector<std::string>{"KILLED.nws", "KILLED.nws.lock"}));
   std::printf(
       "[ e2e      ] %d kills by %s: old record %d times, new record %d times, "
-      "%d temporary files left by killed saves (run takes %.1f ms)\n",
+      "a stale temporary file after %d of them (run takes %.1f ms)\n",
       kKills, strsignal(signal), sawOld, sawNew, leftovers, full * 1000);
   EXPECT_EQ(sawOld + sawNew, kKills);
   if (signal != SIGKILL) {
@@ -215,9 +228,9 @@ TEST_P(SaveKilled, KilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
   EXPECT_GT(sawNew, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SaveKilled, ::testing::Values(SIGKILL, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, SaveKilled, ::testing::Values(SIGKILL, SIGTERM, SIGUSR1, SIGALRM),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGKILL ? "SIGKILL" : "SIGTERM");
+                           return std::string(sigabbrev_np(info.param));
                          });
 
 }  // namespace

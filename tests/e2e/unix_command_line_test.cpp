@@ -50,7 +50,7 @@ TEST_F(UnixCommandLine, UserIdKeepsTheCaseItWasTypedIn) {
   RunResult r = Run({"/UjSmith", "news.txt"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(testing_support::DirectoryNames(Dir.Path()),
-            (std::vector<std::string>{"jSmith.nws", "news.txt"}));
+            (std::vector<std::string>{"jSmith.nws", "jSmith.nws.lock", "news.txt"}));
 }
 
 // Without /E, an unset or empty USER gives way to LOGNAME, then to the login

@@ -38,7 +38,16 @@ class UserDataFileTest : public NewsTest {
   }
 
   // The names in the test directory, to see that no temporary file is left.
-  std::vector<std::string> Names() const { return testing_support::DirectoryNames(Dir); }
+  // The directory's names but the record locks, which stay beside the
+  // records for the next save: what is left is the records, the log and any
+  // leftover of a save.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const std::string& n : testing_support::DirectoryNames(Dir)) {
+      if (n.size() < 5 || n.compare(n.size() - 5, 5, ".lock") != 0) names.push_back(n);
+    }
+    return names;
+  }
 };
 
 const char kBadLine[] = "Expected an Composite ID/CRC16, and Count\n";

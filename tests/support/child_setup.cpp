@@ -18,6 +18,7 @@ void SetUpChild(const ChildOptions& options) {
   for (const auto& [name, value] : options.SetEnv) ::setenv(name.c_str(), value.c_str(), 1);
   for (const auto& name : options.UnsetEnv) ::unsetenv(name.c_str());
   if (options.AsNobody) DropToNobody();
+  if (!options.AsUser.empty()) DropToUser(options.AsUser);
 }
 
 void ResetSignals() {
@@ -35,6 +36,15 @@ void DropToNobody() {
   uid_t uid = pw ? pw->pw_uid : 65534;
   gid_t gid = pw ? pw->pw_gid : 65534;
   if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(126);
+}
+
+void DropToUser(const std::string& name) {
+  if (::geteuid() != 0) return;
+  struct passwd* pw = ::getpwnam(name.c_str());
+  if (pw == nullptr) _exit(126);
+  if (::setgroups(0, nullptr) != 0 || ::setgid(pw->pw_gid) != 0 || ::setuid(pw->pw_uid) != 0) {
+    _exit(126);
+  }
 }
 
 void ExecProgram(const ChildOptions& options) {

@@ -18,6 +18,7 @@ struct ChildOptions {
   std::map<std::string, std::string> SetEnv;
   std::vector<std::string> UnsetEnv;
   bool AsNobody = false;  // when running as root, drop to the user nobody
+  std::string AsUser;     // when running as root and not empty: become this user
 };
 
 // In the child: default handling for SIGPIPE, the working directory, the
@@ -36,6 +37,10 @@ void ResetSignals();
 // supplementary groups (root's group would otherwise stay), so that the child
 // has no more rights than any other user. Ends the child with 126 on failure.
 void DropToNobody();
+
+// The same for the user `name` with its primary group. Ends the child with 126
+// when there is no such user or the drop fails.
+void DropToUser(const std::string& name);
 
 // Replaces the child with the program of `options` and its arguments; ends the
 // child with 127 when that cannot be started.
