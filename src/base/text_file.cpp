@@ -114,6 +114,46 @@ std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view
   return taken;
 }
 
+std::uint64_t PieceScanner::HitsAt(std::size_t block) const {
+  const char* p = data_ + block;
+  std::size_t n = size_ - block;
+  char tail[64];
+  if (n < 64) {
+    // The last bytes, padded with a byte that is neither LF nor NUL.
+    std::memset(tail, 'x', sizeof tail);
+    std::memcpy(tail, p, n);
+    p = tail;
+  }
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  auto hits16 = [&](const char* q) {
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lineFeed), _mm_cmpeq_epi8(b, zero)))));
+  };
+  return hits16(p) | (hits16(p + 16) << 16) | (hits16(p + 32) << 32) | (hits16(p + 48) << 48);
+#else
+  std::uint64_t hits = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (p[i] == '\n' || p[i] == '\0') hits |= std::uint64_t{1} << i;
+  }
+  return hits;
+#endif
+}
+
+void PieceScanner::Seek(std::size_t at) {
+  next_ = at;
+  block_ = at;
+  hits_ = at < size_ ? HitsAt(at) : 0;
+}
+
+std::size_t PieceScanner::Resync(std::size_t at, std::string_view& text) {
+  std::size_t taken = SplitPiece(std::string_view(data_ + at, size_ - at), ended_, text);
+  Seek(at + taken);
+  return taken;
+}
+
 bool OpenTextFile(const std::string& path, TextFile& file) {
   // The files read here may lie where other users can plant things: a final
   // symbolic link is not followed, and the open does not wait on a FIFO
@@ -134,7 +174,8 @@ bool OpenTextFile(const std::string& path, TextFile& file) {
 
 void AdoptTextFile(int fd, TextFile& file) {
   file.Fd = fd;
-  if (!file.Buffer) file.Buffer = std::make_unique<char[]>(kBufferSize);
+  // Not zero-filled: only bytes that read() has filled are ever looked at.
+  if (!file.Buffer) file.Buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   file.Begin = file.End = 0;
   file.NoMoreInput = false;
   file.ReadFailed = false;

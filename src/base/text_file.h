@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,58 @@ inline void Consume(TextFile& file, std::size_t length) {
 // bytes the piece takes, or 0 when `ahead` is empty or may not hold the whole
 // piece (kPieceLength bytes or fewer while the input has not ended).
 std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view& text);
+
+// Splits a buffer (what PeekBuffered showed) into pieces as SplitPiece does,
+// one after the other, finding the line feeds and NULs 64 bytes at a time:
+// one scan of the buffer instead of one per piece.
+class PieceScanner {
+ public:
+  PieceScanner(std::string_view ahead, bool inputEnded)
+      : data_(ahead.data()), size_(ahead.size()), ended_(inputEnded) {
+    Seek(0);
+  }
+
+  // The piece that starts at `at` (0 or where the last piece ended), as
+  // SplitPiece(ahead.substr(at), inputEnded, text) gives it.
+  std::size_t Next(std::size_t at, std::string_view& text) {
+    std::size_t available = size_ - at;
+    if (available == 0 || (!ended_ && available <= kPieceLength)) return 0;
+    if (at == next_) {
+      while (hits_ == 0) {
+        block_ += 64;
+        if (block_ >= size_) return Resync(at, text);
+        hits_ = HitsAt(block_);
+      }
+      std::size_t hit = block_ + static_cast<std::size_t>(__builtin_ctzll(hits_));
+      hits_ &= hits_ - 1;
+      if (data_[hit] == '\n') {
+        std::size_t length = hit - at;
+        bool crlf = length > 0 && data_[hit - 1] == '\r';
+        if (length + 1 - (crlf ? 1 : 0) <= kPieceLength) {
+          text = std::string_view(data_ + at, crlf ? length - 1 : length);
+          next_ = hit + 1;
+          return length + 1;
+        }
+      }
+    }
+    return Resync(at, text);
+  }
+
+ private:
+  // SplitPiece for the piece at `at` (a NUL, a piece cut at its length, the
+  // last bytes without a line end), and the scan set up again after it.
+  std::size_t Resync(std::size_t at, std::string_view& text);
+  void Seek(std::size_t at);
+  // Bit i: an LF or NUL at block + i.
+  std::uint64_t HitsAt(std::size_t block) const;
+
+  const char* data_;
+  std::size_t size_;
+  bool ended_;
+  std::size_t next_ = 0;    // where the piece after the last one starts
+  std::size_t block_ = 0;   // the 64 bytes that hits_ covers start here
+  std::uint64_t hits_ = 0;  // the LFs and NULs of that block from next_ on
+};
 
 // The piece as a C string would see it: up to its first NUL byte.
 inline std::string_view UpToNul(std::string_view text) {

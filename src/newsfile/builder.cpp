@@ -25,19 +25,24 @@ void TrimTrailingWhiteSpace(std::string& line) {
   line.resize(end);
 }
 
-// Reads a decimal number as "%d" would: white space skipped, one optional sign,
-// at least one digit. Advances `pos` past the digits. The value saturates far
-// outside the 16-bit range, so that any number of digits is safe.
-bool ReadDecimal(std::string_view text, size_t& pos, long& value) {
-  base::SkipSpace(text, pos);
-  return base::ScanDecimalSaturating(text, pos, value, 1000000L);
-}
-
-// A 16-bit signed argument of #ID or #COUNT; anything after the number is ignored.
+// A 16-bit signed argument of #ID or #COUNT, read as "%d" would: white space
+// skipped, one optional sign, at least one digit; anything after the number
+// is ignored. The magnitude stops growing far outside the 16-bit range, so
+// that any number of digits is safe.
 bool ReadShortArgument(std::string_view argument, short& out) {
-  size_t pos = 0;
-  long value = 0;
-  if (!ReadDecimal(argument, pos, value) || value < -32768 || value > 32767) return false;
+  const char* p = argument.data();
+  const char* end = p + argument.size();
+  while (p < end && base::IsSpace(*p)) ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* first = p;
+  long magnitude = 0;
+  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) {
+    if (magnitude < 1000000L) magnitude = magnitude * 10 + (*p - '0');
+  }
+  if (p == first) return false;
+  long value = negative ? -magnitude : magnitude;
+  if (value < -32768 || value > 32767) return false;
   out = static_cast<short>(value);
   return true;
 }
@@ -283,6 +288,21 @@ bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
       if (id == kDirectiveText) {
         seen |= 1u;
         text = true;
+      } else if (id == kDirectiveId || id == kDirectiveCount) {
+        // The usual directives are read from the view; only a bad one is
+        // copied, for ApplyDirective to report.
+        short& field = id == kDirectiveId ? item.ID : item.Count;
+        if (ReadShortArgument(line.substr(DirectiveTable[id].NameLength), field)) {
+          seen |= 1u << id;
+        } else {
+          reader.DirectiveLine.assign(line);
+          ApplyDirective(item, reader.DirectiveLine, run, id, seen);
+        }
+        continue;
+      } else if (id == kDirectiveNoCrc) {
+        seen |= 1u << id;
+        item.CRC16 = 0;
+        continue;
       } else {
         reader.DirectiveLine.assign(line);
         text = ApplyDirective(item, reader.DirectiveLine, run, id, seen);

@@ -74,8 +74,9 @@ void ReadUntraced(NewsReader& reader, const settings::RunSettings& run, const It
     bool ended = input.NoMoreInput;
     std::size_t used = 0;
     std::string_view line;
+    base::PieceScanner pieces(ahead, ended);
     for (;;) {
-      std::size_t taken = base::SplitPiece(ahead.substr(used), ended, line);
+      std::size_t taken = pieces.Next(used, line);
       if (taken == 0) break;
       used += taken;
       short id = kDirectiveText;

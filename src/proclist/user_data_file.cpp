@@ -12,8 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +79,64 @@ bool ParseEntry(std::string_view line, std::uint32_t& cid, short& count) {
 // such a line; false for anything else, which then goes to ParseEntry.
 constexpr std::size_t kWrittenLength = 17;
 
+// Eight digit characters (the first in the lowest byte, blanks read as 0) as
+// their number: pairs, then fours, then all eight, by multiply and shift.
+std::uint32_t EightDigits(std::uint64_t chars) {
+  std::uint64_t v = (chars | 0x1010101010101010ull) - 0x3030303030303030ull;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  return static_cast<std::uint32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFull);
+}
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+#if defined(__SSE2__)
+// The test of the columns by masks, one bit per column 0 to 15: blanks (and
+// digits) of the composite ID's columns, the blank between the fields, then
+// blanks, one minus sign and digits in the count's columns; column 16 is a
+// digit.
+bool ParseWritten(const char* line, std::uint32_t& cid, short& count) {
+  unsigned char last = static_cast<unsigned char>(line[16]) - '0';
+  if (last > 9) return false;
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  unsigned minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+  // A digit is a byte d with d - '0' <= 9 unsigned: min(d - '0', 9) equals it.
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  unsigned digits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+  unsigned idBlanks = blanks & 0x3FFu;
+  // Columns 0 to 9: leading blanks (at most nine), then digits.
+  if ((idBlanks & (idBlanks + 1)) != 0 || idBlanks >= 0x200u) return false;
+  if ((digits & 0x3FFu) != (0x3FFu & ~idBlanks)) return false;
+  if ((blanks & 0x400u) == 0) return false;
+  // Columns 11 to 15: leading blanks, perhaps a minus sign, then digits.
+  unsigned countBlanks = (blanks >> 11) & 0x1Fu;
+  if ((countBlanks & (countBlanks + 1)) != 0) return false;
+  unsigned sign = (minus >> 11) & 0x1Fu;
+  if (sign != 0 && sign != countBlanks + 1) return false;
+  if (((digits >> 11) & 0x1Fu) != (0x1Fu & ~countBlanks & ~sign)) return false;
+
+  std::uint64_t idHigh = Load8(line) & 0xFFFFu;  // columns 0 and 1
+  std::uint32_t id = EightDigits(Load8(line + 2));
+  std::uint64_t top = (idHigh | 0x1010u) - 0x3030u;
+  std::uint64_t idValue = ((top & 0xFF) * 10 + (top >> 8)) * 100000000ull + id;
+  // Columns 9 to 16 with 9 and 10 read as 0 and the sign as a blank.
+  std::uint64_t chars = (Load8(line + 9) & ~0xFFFFull) | 0x3030u;
+  if (sign != 0) {
+    int at = 2 + std::countr_zero(sign);  // byte of the sign in `chars`
+    chars = (chars & ~(0xFFull << (8 * at))) | (0x30ull << (8 * at));
+  }
+  std::uint32_t n = EightDigits(chars);
+  cid = static_cast<std::uint32_t>(idValue);  // wraps as "%lu" does
+  count = static_cast<short>(static_cast<std::uint16_t>((sign != 0 ? 0u - n : n) & 0xFFFFu));
+  return true;
+}
+#else
 bool ParseWritten(const char* line, std::uint32_t& cid, short& count) {
   std::size_t i = 0;
   while (i < 9 && line[i] == ' ') ++i;
@@ -97,6 +161,7 @@ bool ParseWritten(const char* line, std::uint32_t& cid, short& count) {
   count = static_cast<short>(static_cast<std::uint16_t>((negative ? 0u - n : n) & 0xFFFFu));
   return true;
 }
+#endif
 
 // The length of the line end at `at` when it is LF or CR LF, else 0.
 std::size_t LineEndAt(std::string_view text, std::size_t at) {

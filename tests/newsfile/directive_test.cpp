@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
 #include "news_test_env.h"
 
 namespace {
@@ -85,6 +91,50 @@ TEST_F(FindDirectiveTest, TableRowsAndNameLengths) {
                    i == newsfile::kDirectiveStart;
     EXPECT_EQ(row.EndsItem, boundary ? 1 : 0) << row.Name;
     EXPECT_EQ(row.KeepLine, dropped ? 0 : 1) << row.Name;
+  }
+}
+
+// The look-up by the definition: rows from 1 on, in order, each compared
+// over its name's length with the letters A to Z folded; the first match wins.
+short ByTheTable(std::string_view line) {
+  for (int i = 1; i < newsfile::kDirectiveRows; ++i) {
+    const newsfile::Directive& row = newsfile::DirectiveTable[i];
+    if (line.size() < row.NameLength) continue;
+    bool match = true;
+    for (unsigned short k = 0; k < row.NameLength && match; ++k) {
+      match = base::UpperAscii(line[k]) == base::UpperAscii(row.Name[k]);
+    }
+    if (match) return row.DirectiveId;
+  }
+  return newsfile::kDirectiveText;
+}
+
+// Every name in every mix of case, cut short at every length and followed by
+// each kind of byte, and random lines of bytes that sit next to letters and
+// to '#' in the code table: the look-up gives what the table scan gives.
+TEST_F(FindDirectiveTest, AgreesWithTheTableScan) {
+  const std::string tails[] = {"", " 5", "X", "x", "#", "@", "[", "`", "{", "\x03", "\xC9"};
+  for (int i = 1; i < newsfile::kDirectiveRows; ++i) {
+    const std::string name = newsfile::DirectiveTable[i].Name;
+    for (unsigned mix = 0; mix < (1u << name.size()); ++mix) {
+      std::string cased = name;
+      for (size_t k = 0; k < cased.size(); ++k)
+        if (mix & (1u << k)) cased[k] = static_cast<char>(std::tolower(cased[k]));
+      for (size_t cut = 0; cut <= cased.size(); ++cut) {
+        for (const std::string& tail : tails) {
+          std::string line = cased.substr(0, cut) + tail;
+          ASSERT_EQ(newsfile::FindDirective(line), ByTheTable(line)) << line;
+        }
+      }
+    }
+  }
+  const char bytes[] = "#AaCcDdEeIiNnOoRrSsTtUuXxPpKk@[`{\x03\x0C\xC9\xE9 1";
+  std::mt19937 random(99);
+  for (int n = 0; n < 200000; ++n) {
+    std::string line = "#";
+    int length = static_cast<int>(random() % 10);
+    for (int k = 0; k < length; ++k) line += bytes[random() % (sizeof bytes - 1)];
+    ASSERT_EQ(newsfile::FindDirective(line), ByTheTable(line)) << line;
   }
 }
 

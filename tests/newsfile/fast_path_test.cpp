@@ -147,7 +147,7 @@ class Generator {
                               ? known[static_cast<size_t>(Below(static_cast<int>(known.size())))]
                               : static_cast<std::uint32_t>(random_());
       int count = Below(7) - 2;
-      switch (Below(12)) {
+      switch (Below(13)) {
         case 0:
           std::snprintf(line, sizeof line, "%10lu %6d\r\n", static_cast<unsigned long>(cid), count);
           break;
@@ -178,6 +178,18 @@ class Generator {
         case 8:
           std::snprintf(line, sizeof line, "%10d %6d\n", 0, count);
           break;
+        case 9: {
+          // Seventeen columns of blanks, signs and digits: near misses of the
+          // written form (a blank or sign among the digits, no blank between
+          // the fields, a sign in the composite ID's columns).
+          static const char kColumn[] = "          --+0123456789";
+          for (int k = 0; k < 17; ++k) line[k] = kColumn[Below(sizeof kColumn - 1)];
+          if (Below(2)) line[10] = ' ';
+          if (Below(2)) line[16] = static_cast<char>('0' + Below(10));
+          line[17] = '\n';
+          line[18] = '\0';
+          break;
+        }
         default:
           std::snprintf(line, sizeof line, "%10lu %6d\n", static_cast<unsigned long>(cid), count);
           break;

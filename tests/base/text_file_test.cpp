@@ -1,0 +1,79 @@
+// Splitting a buffer into pieces: the scanner that finds the line feeds and
+// NULs of a whole buffer at once must cut exactly the pieces that SplitPiece
+// cuts one at a time.
+#include "base/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Piece {
+  std::size_t Taken;
+  std::string Text;
+  bool operator==(const Piece&) const = default;
+};
+
+std::vector<Piece> BySplitPiece(std::string_view buffer, bool ended) {
+  std::vector<Piece> pieces;
+  std::size_t at = 0;
+  std::string_view text;
+  while (std::size_t taken = base::SplitPiece(buffer.substr(at), ended, text)) {
+    pieces.push_back({taken, std::string(text)});
+    at += taken;
+  }
+  return pieces;
+}
+
+std::vector<Piece> ByScanner(std::string_view buffer, bool ended) {
+  std::vector<Piece> pieces;
+  base::PieceScanner scanner(buffer, ended);
+  std::size_t at = 0;
+  std::string_view text;
+  while (std::size_t taken = scanner.Next(at, text)) {
+    pieces.push_back({taken, std::string(text)});
+    at += taken;
+  }
+  return pieces;
+}
+
+// Buffers of short and long lines (around the 255-character limit and the
+// 64-byte blocks of the scan), CR LF, lone CRs, NULs in and at the start of
+// lines, and no line end at the end; the input ended or not.
+TEST(PieceScannerTest, CutsThePiecesSplitPieceCuts) {
+  std::mt19937 random(4711);
+  auto below = [&](unsigned n) { return static_cast<std::size_t>(random() % n); };
+  for (int c = 0; c < 4000; ++c) {
+    std::string buffer;
+    std::size_t lines = below(c < 2000 ? 12 : 200);
+    for (std::size_t l = 0; l < lines; ++l) {
+      std::size_t length = below(4) == 0 ? 240 + below(40) : below(4) == 0 ? 500 : below(90);
+      for (std::size_t k = 0; k < length; ++k) {
+        std::size_t kind = below(200);
+        buffer += kind == 0 ? '\0' : kind == 1 ? '\r' : static_cast<char>('a' + below(26));
+      }
+      std::size_t end = below(10);
+      if (end == 0) continue;  // runs on into the next line
+      buffer += end == 1 ? "\r\n" : end == 2 ? "\r" : "\n";
+    }
+    for (bool ended : {true, false}) {
+      ASSERT_EQ(ByScanner(buffer, ended), BySplitPiece(buffer, ended))
+          << "case " << c << (ended ? ", ended" : ", not ended");
+    }
+  }
+}
+
+TEST(PieceScannerTest, EmptyAndTinyBuffers) {
+  for (std::string buffer : {std::string(), std::string("\n"), std::string("a"),
+                             std::string("\r\n"), std::string(1, '\0'), std::string("a\nb")}) {
+    for (bool ended : {true, false}) {
+      EXPECT_EQ(ByScanner(buffer, ended), BySplitPiece(buffer, ended)) << buffer.size();
+    }
+  }
+}
+
+}  // namespace
