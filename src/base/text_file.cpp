@@ -180,6 +180,7 @@ void AdoptTextFile(int fd, TextFile& file) {
   file.NoMoreInput = false;
   file.ReadFailed = false;
   file.ReadError = 0;
+  file.PieceEndedLine = false;
 }
 
 void CloseTextFile(TextFile& file) {
@@ -203,7 +204,10 @@ std::string_view PeekBuffered(TextFile& file) {
 bool ReadPiece(TextFile& file, std::string_view& text) {
   Refill(file);
   if (file.Begin == file.End) return false;
-  file.Begin += CutPiece(file.Buffer.get() + file.Begin, file.End - file.Begin, text);
+  const char* start = file.Buffer.get() + file.Begin;
+  std::size_t taken = CutPiece(start, file.End - file.Begin, text);
+  file.PieceEndedLine = start[taken - 1] == '\n';
+  file.Begin += taken;
   return true;
 }
 

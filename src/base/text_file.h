@@ -19,6 +19,9 @@ struct TextFile {
   bool NoMoreInput = false;  // end of file, Ctrl-Z or a read error seen
   bool ReadFailed = false;   // a read error ended the data early
   int ReadError = 0;         // its errno
+  // Whether the last piece handed out ended at a line feed; false for a piece
+  // cut at kPieceLength characters, whose line goes on in the next piece.
+  bool PieceEndedLine = false;
 };
 
 // The longest piece, counting its line feed: what a 256-character buffer holds.

@@ -92,6 +92,10 @@ void AppendToLog(const settings::RunSettings& s, const std::string& record,
 // escaped): to the log, or to the screen with a key wait while the log's name
 // is not known.
 void LogMessage(const settings::RunSettings& s, const std::string& message) {
+  if (s.ErrorDiversion) {
+    s.ErrorDiversion(message);
+    return;
+  }
   platform::LocalStamp stamp = platform::Now();
   std::string record = FormatEscaped("\n\nTime = %s, Date = %s, User ID = %s\n", stamp.Time.c_str(),
                                      stamp.Date.c_str(), s.UserId.c_str());

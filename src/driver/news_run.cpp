@@ -40,11 +40,10 @@ NewsRun::NewsRun(const settings::RunSettings& run, const base::CalendarDate& tod
       Due([this](const newsfile::NewsItem& item) {
         return proclist::Due(Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
       }),
-      Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }) {
+      Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }),
+      SimpleSink(&OfferSimpleItem) {
   Reader.Today = today;
   Reader.SinkTakesPendingText = true;  // OfferItem hands the pending text on
-  Reader.SimpleSink = &OfferSimpleItem;
-  Reader.SimpleOwner = this;
 }
 
 bool IsForThisRun(NewsRun& news, const newsfile::NewsItem& item) {
@@ -93,7 +92,12 @@ bool OfferItem(NewsRun& news, newsfile::NewsItem& item) {
 }
 
 void ReadNewsFile(NewsRun& news, const std::string& path) {
+  // Simple items go to the run's own decision only while the run reads.
+  news.Reader.SimpleSink = news.SimpleSink;
+  news.Reader.SimpleOwner = &news;
   newsfile::ReadNewsFile(news.Reader, path, news.Settings, news.Sink);
+  news.Reader.SimpleSink = nullptr;
+  news.Reader.SimpleOwner = nullptr;
 }
 
 void PlaceTitle(NewsRun& news) {

@@ -143,6 +143,8 @@ void ResetItem(NewsItem& item, std::vector<std::string>& spareLines) {
   item.Count = 1;
   item.Prompt.reset();
   item.Response.reset();
+  item.FirstLine = 0;
+  item.LastLine = 0;
   item.Expires.reset();
   item.Recur.reset();
   item.For.Included.Users.clear();
@@ -180,6 +182,7 @@ void FinishItem(const NewsReader& reader, NewsItem& item, unsigned seen);
 // or blank group.
 bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::RunSettings& run) {
   std::deque<std::string>& slots = reader.Lines.Slots;
+  const std::vector<long>& sources = reader.Lines.SourceLines;
   TRACE(10, "In NewNewsData\n");
   if (count <= 0) {
     TRACE(10, "No real data has been read, skipping add\n");
@@ -189,7 +192,10 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
   bool anyCharacter = false;
   for (int i = 0; i < count; ++i) {
     TrimTrailingWhiteSpace(slots[static_cast<size_t>(i)]);
-    if (!slots[static_cast<size_t>(i)].empty()) anyCharacter = true;
+    if (!slots[static_cast<size_t>(i)].empty() && !anyCharacter) {
+      anyCharacter = true;
+      item.FirstLine = sources[static_cast<size_t>(i)];
+    }
   }
   if (!anyCharacter) {
     TRACE(20, "Warning: Blank news item found\n");
@@ -199,13 +205,21 @@ bool BuildInto(NewsReader& reader, int count, NewsItem& item, const settings::Ru
     --count;
     TRACE(30, "Trimming blank line from end of message\n");
   }
+  item.LastLine = sources[static_cast<size_t>(count) - 1];
 
   item.Lines.reserve(static_cast<size_t>(count));
   unsigned seen = 0;  // bit n: a line of directive n
   for (int i = 0; i < count; ++i) {
     std::string& line = slots[static_cast<size_t>(i)];
-    bool text = line.empty() || line[0] != '#' ||
-                ApplyDirective(item, line, run, FindDirective(line), seen);
+    long source = sources[static_cast<size_t>(i)];
+    bool directive = !line.empty() && line[0] == '#';
+    short id = directive ? FindDirective(line) : static_cast<short>(kDirectiveText);
+    reader.BuildingLine = source;
+    bool text = !directive || ApplyDirective(item, line, run, id, seen);
+    reader.BuildingLine = 0;
+    if (directive && reader.DirectiveSeen) {
+      reader.DirectiveSeen(source, text ? static_cast<short>(kDirectiveText) : id, line);
+    }
     if (text && item.Lines.empty() && (line.empty() || line[0] == '\r' || line[0] == '\n')) {
       text = false;  // blank lines in front of the text are dropped
     }

@@ -32,6 +32,10 @@ struct NewsItem {
   Audience For;
   // From #TITLE: the item is a title, never recorded, counted or acknowledged.
   bool Title = false;
+  // Where the item stands in its file: the first and the last line of its
+  // group that hold a character (0 when the lines were not read from a file).
+  long FirstLine = 0;
+  long LastLine = 0;
 };
 
 // A finished item made of nothing but text lines and #ID, #COUNT and #NOCRC

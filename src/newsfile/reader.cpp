@@ -18,7 +18,7 @@ constexpr int kLineBufferStep = 10;
 
 }  // namespace
 
-void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line) {
+void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line, long sourceLine) {
   // The line is copied into a C string only when the trace prints it.
   TRACE(40, "Added line '%s'\n", std::string(line).c_str());
   if (count + 1 >= buffer.Capacity) {
@@ -26,7 +26,11 @@ void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line) {
     buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
     TRACE(14, "Expanding list of news lines to %d lines\n", buffer.Capacity);
   }
+  // The faster loop grows the slots without the numbers.
+  if (buffer.SourceLines.size() < buffer.Slots.size())
+    buffer.SourceLines.resize(buffer.Slots.size());
   buffer.Slots[static_cast<size_t>(count)].assign(line);
+  buffer.SourceLines[static_cast<size_t>(count)] = sourceLine;
   buffer.Slots[static_cast<size_t>(count) + 1].clear();
   ++count;
 }
@@ -109,14 +113,17 @@ void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::R
   }
   TRACE(10, "Processing data file '%s'\n", path.c_str());
   base::SkipByteOrderMark(input);
-  if (debug::DebugLevel < 10) {
+  if (debug::DebugLevel < 10 && !reader.NumberLines) {
     ReadUntraced(reader, run, sink);
     return;
   }
 
   int count = 0;
+  long sourceLine = 1;
   std::string_view piece;
   for (;;) {
+    // The line the previous piece ended moves the count on.
+    if (input.PieceEndedLine) ++sourceLine;
     bool got = base::ReadPiece(input, piece);
     std::string_view line = got ? base::UpToNul(piece) : std::string_view();
     TRACE(40, "Read: '%s'\n", std::string(line).c_str());
@@ -130,7 +137,7 @@ void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::R
       }
       keep = row.KeepLine == 1;
     }
-    if (keep) StoreNewsLine(reader.Lines, count, line);
+    if (keep) StoreNewsLine(reader.Lines, count, line, sourceLine);
   }
   base::CloseTextFile(input);
   NewNewsData(reader, count, run, sink);

@@ -22,6 +22,10 @@ namespace newsfile {
 struct NewsLineBuffer {
   // A deque, so that growing it leaves the slots (and views of them) in place.
   std::deque<std::string> Slots;
+  // Per slot, when the reader numbers the lines: the line of the file it was
+  // read from, counted from 1 as an editor counts them (the pieces of a long
+  // line share one number).
+  std::vector<long> SourceLines;
   int Capacity = 0;
   // The untraced reading keeps the lines as views, mostly into the input
   // buffer; a line still waiting when the buffer moves is copied into its
@@ -51,12 +55,25 @@ struct NewsReader {
   // sink's call.
   bool SinkTakesPendingText = false;
   std::vector<std::string_view> PendingText;
-  // Set by an owner that decides simple items (see SimpleItem) by itself: the
-  // untraced builder then hands such an item to SimpleSink, with SimpleOwner,
-  // instead of building a NewsItem for the item sink. A plain function, as it
-  // is called for nearly every item of a large file.
+  // Set by an owner that decides simple items (see SimpleItem) by itself, for
+  // the reading it does with its own sink: the untraced builder then hands
+  // such an item to SimpleSink, with SimpleOwner, instead of building a
+  // NewsItem for the sink. A plain function, as it is called for nearly every
+  // item of a large file.
   void (*SimpleSink)(void* owner, const SimpleItem& item) = nullptr;
   void* SimpleOwner = nullptr;
+  // For the administrator's checker; avistor sets none of these. With
+  // NumberLines the reader takes its line-by-line loop, which numbers the
+  // lines (each item gets its FirstLine and LastLine) instead of the faster
+  // one. While the builder applies a line there, BuildingLine is that line's
+  // number (0 outside the building), so that a diverted report can name it;
+  // and DirectiveSeen is called for each line of a group that begins with
+  // '#', after it was applied, with its number, its directive
+  // (kDirectiveText for a name that is no directive, and so is text) and the
+  // line.
+  bool NumberLines = false;
+  long BuildingLine = 0;
+  std::function<void(long line, short directive, const std::string& text)> DirectiveSeen;
 };
 
 // Receives each finished item; returns true when it took the item over
@@ -68,8 +85,8 @@ using ItemSink = std::function<bool(NewsItem&)>;
 void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::RunSettings& run,
                   const ItemSink& sink);
 
-// Stores `line` in slot `count` (growing the buffer first when needed), empties
-// the slot after it and raises `count`.
-void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line);
+// Stores `line`, read from file line `sourceLine`, in slot `count` (growing the
+// buffer first when needed), empties the slot after it and raises `count`.
+void StoreNewsLine(NewsLineBuffer& buffer, int& count, std::string_view line, long sourceLine = 0);
 
 }  // namespace newsfile

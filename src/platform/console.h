@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -47,6 +49,19 @@ struct Console {
   // Sleeps until Seconds() reads at least `second`, but never longer than two
   // seconds, so that a clock that moves backwards cannot stretch the wait.
   virtual void SleepUntilSecond(long second) = 0;
+  // Erases the display and puts the cursor top left (a Linux terminal's
+  // erase leaves the cursor where it was; the home sequence moves it). A
+  // console that records the screen as a transcript marks a new page instead.
+  virtual void ClearDisplay() { Write("\x1b[2J\x1b[H"); }
+  // Told when a dialogue is about to read a typed response: the responses as
+  // listed (comma-separated) and the table of accepted ones. A console with a
+  // user at the keyboard does nothing; one that records a transcript types
+  // one of them.
+  virtual void AwaitingResponse(const std::string& listed,
+                                const std::vector<std::string>& accepted) {
+    (void)listed;
+    (void)accepted;
+  }
 };
 
 // The console in use: the terminal unless a test has installed its own.

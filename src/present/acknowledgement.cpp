@@ -55,6 +55,7 @@ bool GetAcknowledgement(const std::string& prompt, const std::string& responses,
     BlankRow(screen);
     platform::Print("%s", prompt.c_str());
     platform::SetBreakPrompt(prompt);
+    platform::TheConsole().AwaitingResponse(responses, table);
     std::optional<std::string> line = GetResponseLine(kMaxResponseLength);
     platform::ClearBreakRow();
     if (!line) return false;

@@ -186,9 +186,7 @@ bool PresentNewsData(const std::vector<newsfile::NewsItem>& items,
 
 void ClearScreen(const settings::RunSettings& run) {
   platform::Console& console = platform::TheConsole();
-  // A Linux terminal's erase leaves the cursor where it was; the home sequence
-  // puts it top left.
-  console.Write("\x1b[2J\x1b[H");
+  console.ClearDisplay();
   if (run.MachineMode == 0) {
     for (int i = 0; i < 50; ++i) console.Write("\n");
   }

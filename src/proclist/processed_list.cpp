@@ -91,13 +91,18 @@ long long Find(Record& record, std::uint32_t cid) {
   return FindFirst(record, cid);
 }
 
+}  // namespace
+
 bool OptedOut(const Record& record) {
   if (!record.HasStorage || record.Entries.empty()) return false;
   std::uint32_t first = record.Entries.front().Cid;
   return first == kOptOutCid || first == kStopNewsCid;
 }
 
-}  // namespace
+const ProcessedEntry* FindEntry(Record& record, std::uint32_t cid) {
+  long long found = Find(record, cid);
+  return found < 0 ? nullptr : &record.Entries[static_cast<std::size_t>(found)];
+}
 
 int AddToProcessedList(Record& record, std::uint32_t cid, short shownCount) {
   TRACE(25, "In AddToProcessedList() function\n");

@@ -66,6 +66,14 @@ inline constexpr std::uint32_t kStopNewsCid = 0xFFFFFFFFu;
 // The traced capacity grows in steps of this many entries.
 inline constexpr int kProcessedCapacityStep = 10;
 
+// True when the record's first entry says that the user gets no news.
+bool OptedOut(const Record& record);
+
+// The entry that the due decision would find for `cid` (the first one that
+// holds it), or null, for readers of a record that decide nothing: no entry
+// changes (the look-up index may be built).
+const ProcessedEntry* FindEntry(Record& record, std::uint32_t cid);
+
 // Decides whether the item with `key`, to be shown `count` times in all, is
 // due and records the showing: -1 when it is not due, else 0 or the index of
 // its entry.

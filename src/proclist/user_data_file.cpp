@@ -643,7 +643,8 @@ bool GetProcessedList(Record& record, const std::string& fileName, const setting
     record.LoadIncomplete = true;
     return true;
   }
-  if (!platform::OwnedByUserOrRoot(opened.Facts, ::geteuid())) {
+  uid_t owner = s.RecordOwner >= 0 ? static_cast<uid_t>(s.RecordOwner) : ::geteuid();
+  if (!platform::OwnedByUserOrRoot(opened.Facts, owner)) {
     // In a directory that every user may write, another user could plant a
     // record that hides this user's news: the news is shown as to a user
     // without a record, and the planted file is left alone.

@@ -3,6 +3,7 @@
 // reference to every module afterwards.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace settings {
@@ -19,6 +20,11 @@ struct RunSettings {
   // The user ID before its cut to MaxUserIdLength: the account that #INCLUDE
   // and #EXCLUDE name.
   std::string FullUserId;
+  // Whose user data file may be loaded, besides root's: -1 for the user
+  // running the program (a login reads its own record). The administrator's
+  // tool, running as root, names the account of the user whose record it
+  // reads.
+  long RecordOwner = -1;
   unsigned short MaxUserIdLength = 8;
   std::string UserDataFileName;
   std::string ErrorLogFileName;
@@ -31,6 +37,10 @@ struct RunSettings {
   // 0 real mode (DOS), 1 protected mode; always 1 on Linux.
   unsigned char MachineMode = 0;
   std::string BlankLine;
+  // When set, every error report is handed here, formatted, instead of going
+  // to the error log or the screen: a tool that reads news data files and user
+  // data files for the administrator logs nothing and never waits for a key.
+  std::function<void(const std::string& message)> ErrorDiversion;
 };
 
 }  // namespace settings

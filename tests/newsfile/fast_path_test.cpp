@@ -295,8 +295,8 @@ class FastPathTest : public NewsTest {
   Outcome RunOnce(const std::vector<std::string>& newsFiles, const std::string& record,
                   bool simple = true) {
     ResetNews();
-    RunSimpleSink = News->Reader.SimpleSink;
-    News->Reader.SimpleSink = simple ? &CountingSimpleSink : nullptr;
+    RunSimpleSink = News->SimpleSink;
+    News->SimpleSink = simple ? &CountingSimpleSink : nullptr;
     std::string recordPath = Write("TESTER.nws", record);
     testing_support::WriteFile(PathOf("AVISTOR.log"), "");
     GetProcessedList(recordPath);
