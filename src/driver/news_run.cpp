@@ -24,6 +24,14 @@ bool NamesGroups(const newsfile::Audience& audience) {
   return !audience.Included.Groups.empty() || !audience.Excluded.Groups.empty();
 }
 
+// A simple item has no expiry, recurrence, audience or title, so it is for
+// this run, and only the record decides.
+void OfferSimpleItem(void* owner, const newsfile::SimpleItem& item) {
+  NewsRun& news = *static_cast<NewsRun*>(owner);
+  int answer = proclist::Due(news.Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
+  newsfile::KeepSimpleItem(news.Items, item, answer);
+}
+
 }  // namespace
 
 NewsRun::NewsRun(const settings::RunSettings& run, const base::CalendarDate& today)
@@ -32,7 +40,8 @@ NewsRun::NewsRun(const settings::RunSettings& run, const base::CalendarDate& tod
       Due([this](const newsfile::NewsItem& item) {
         return proclist::Due(Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
       }),
-      Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }) {
+      Sink([this](newsfile::NewsItem& item) { return OfferItem(*this, item); }),
+      SimpleSink(&OfferSimpleItem) {
   Reader.Today = today;
   Reader.SinkTakesPendingText = true;  // OfferItem hands the pending text on
 }
@@ -83,7 +92,12 @@ bool OfferItem(NewsRun& news, newsfile::NewsItem& item) {
 }
 
 void ReadNewsFile(NewsRun& news, const std::string& path) {
+  // Simple items go to the run's own decision only while the run reads.
+  news.Reader.SimpleSink = news.SimpleSink;
+  news.Reader.SimpleOwner = &news;
   newsfile::ReadNewsFile(news.Reader, path, news.Settings, news.Sink);
+  news.Reader.SimpleSink = nullptr;
+  news.Reader.SimpleOwner = nullptr;
 }
 
 void PlaceTitle(NewsRun& news) {

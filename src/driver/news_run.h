@@ -35,6 +35,10 @@ struct NewsRun {
   newsfile::DueDecision Due;
   // Offers each finished item to Items with Due; made once per run.
   newsfile::ItemSink Sink;
+  // Decides a simple item (see newsfile::SimpleItem) as Sink would, without
+  // a NewsItem; handed to the reader for the run's own reading, with the run
+  // as its owner. Null: every item goes to Sink.
+  void (*SimpleSink)(void* owner, const newsfile::SimpleItem& item);
 
   NewsRun(const NewsRun&) = delete;
   NewsRun& operator=(const NewsRun&) = delete;

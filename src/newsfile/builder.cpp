@@ -335,10 +335,69 @@ bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
   return true;
 }
 
+// The untraced builder for a simple item (see SimpleItem), straight from the
+// views: the same trimming, blank checks, directive values, text lines and
+// CRC as BuildFromViews, without a NewsItem. Returns false, having changed
+// nothing, for a group that holds any other directive or a bad #ID or #COUNT
+// argument; BuildFromViews then builds it (and reports the bad line).
+bool OfferSimple(NewsReader& reader, int count) {
+  if (count <= 0) return true;  // nothing to build, as BuildFromViews finds
+  std::vector<std::string_view>& views = reader.Lines.Views;
+  const std::vector<short>& ids = reader.Lines.Ids;
+  SimpleItem item;
+  bool noCrc = false;
+  // First the directives, which trimming does not change: only trailing white
+  // space would go, and a number is read up to its last digit.
+  for (int i = 0; i < count; ++i) {
+    short id = ids[static_cast<size_t>(i)];
+    if (id == kDirectiveText) continue;
+    if (id == kDirectiveId || id == kDirectiveCount) {
+      short& field = id == kDirectiveId ? item.ID : item.Count;
+      std::string_view line = views[static_cast<size_t>(i)];
+      if (!ReadShortArgument(line.substr(DirectiveTable[id].NameLength), field)) return false;
+    } else if (id == kDirectiveNoCrc) {
+      noCrc = true;
+    } else {
+      return false;
+    }
+  }
+  bool anyCharacter = false;
+  for (int i = 0; i < count; ++i) {
+    std::string_view& line = views[static_cast<size_t>(i)];
+    line = WithoutTrailingWhiteSpace(line);
+    if (!line.empty()) anyCharacter = true;
+  }
+  if (!anyCharacter) return true;  // a blank group: dropped
+  while (views[static_cast<size_t>(count) - 1].empty()) --count;
+
+  // The text lines, moved to the front of the views: blank lines in front of
+  // the text dropped. The CRC goes over the lines run together (nothing
+  // separates them in it): one run of the folding over a few hundred bytes
+  // costs less than one per line.
+  std::string& together = reader.Text;
+  together.clear();
+  std::size_t text = 0;
+  for (int i = 0; i < count; ++i) {
+    if (ids[static_cast<size_t>(i)] != kDirectiveText) continue;
+    std::string_view line = views[static_cast<size_t>(i)];
+    if (text == 0 && (line.empty() || line[0] == '\r' || line[0] == '\n')) continue;
+    views[text++] = line;
+    if (!noCrc) together.append(line);
+  }
+  std::uint16_t crc = kCrc16Initial;
+  if (!noCrc) Crc16Update(together.data(), static_cast<std::uint32_t>(together.size()), crc);
+  item.CRC16 = noCrc ? 0 : crc;
+  item.Lines = views.data();
+  item.LineCount = text;
+  reader.SimpleSink(reader.SimpleOwner, item);
+  return true;
+}
+
 }  // namespace
 
 void NewNewsDataFromViews(NewsReader& reader, int count, const settings::RunSettings& run,
                           const ItemSink& sink) {
+  if (reader.SimpleSink != nullptr && OfferSimple(reader, count)) return;
   if (!BuildFromViews(reader, count, reader.Spare, run)) return;
   if (sink(reader.Spare)) reader.Spare = NewsItem();  // the sink took it over
   reader.PendingText.clear();

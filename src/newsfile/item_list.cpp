@@ -31,6 +31,16 @@ bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due,
   return false;
 }
 
+void KeepSimpleItem(ItemList& list, const SimpleItem& item, int answer) {
+  if (answer < 0 || item.LineCount == 0) return;
+  if (static_cast<int>(list.Items.size()) + 1 >= list.Capacity) list.Capacity += kItemListStep;
+  NewsItem& kept = list.Items.emplace_back();
+  kept.ID = item.ID;
+  kept.CRC16 = item.CRC16;
+  kept.Count = item.Count;
+  kept.Lines.assign(item.Lines, item.Lines + item.LineCount);
+}
+
 void TakePendingText(NewsItem& item, std::vector<std::string_view>& pendingText) {
   if (pendingText.empty()) return;
   item.Lines.assign(pendingText.begin(), pendingText.end());

@@ -29,6 +29,10 @@ using DueDecision = std::function<int(const NewsItem&)>;
 bool OfferNewsData(ItemList& list, NewsItem& item, const DueDecision& due,
                    const std::vector<std::string_view>* pendingText = nullptr);
 
+// For a simple item that the due decision has answered with `answer`: a due
+// item with text is copied into the list, as OfferNewsData would keep it.
+void KeepSimpleItem(ItemList& list, const SimpleItem& item, int answer);
+
 // Copies the text lines still pending for `item` into it, for an owner that
 // keeps the item by other means than OfferNewsData.
 void TakePendingText(NewsItem& item, std::vector<std::string_view>& pendingText);

@@ -1,8 +1,11 @@
 // One news message as built from a group of lines of a news data file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/calendar_date.h"
@@ -33,6 +36,19 @@ struct NewsItem {
   // group that hold a character (0 when the lines were not read from a file).
   long FirstLine = 0;
   long LastLine = 0;
+};
+
+// A finished item made of nothing but text lines and #ID, #COUNT and #NOCRC
+// lines with good arguments: all that the due decision reads, with its text
+// lines still views into the reader's buffers (valid only during the call
+// that hands the item on). Such an item has every other field of NewsItem at
+// its starting value, so it needs no NewsItem until it is kept.
+struct SimpleItem {
+  short ID = 0;
+  std::uint16_t CRC16 = 0xFFFF;
+  short Count = 1;
+  const std::string_view* Lines = nullptr;
+  std::size_t LineCount = 0;
 };
 
 }  // namespace newsfile

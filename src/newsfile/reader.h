@@ -55,6 +55,13 @@ struct NewsReader {
   // sink's call.
   bool SinkTakesPendingText = false;
   std::vector<std::string_view> PendingText;
+  // Set by an owner that decides simple items (see SimpleItem) by itself, for
+  // the reading it does with its own sink: the untraced builder then hands
+  // such an item to SimpleSink, with SimpleOwner, instead of building a
+  // NewsItem for the sink. A plain function, as it is called for nearly every
+  // item of a large file.
+  void (*SimpleSink)(void* owner, const SimpleItem& item) = nullptr;
+  void* SimpleOwner = nullptr;
   // For the administrator's checker; avistor sets none of these. With
   // NumberLines the reader takes its line-by-line loop, which numbers the
   // lines (each item gets its FirstLine and LastLine) instead of the faster

@@ -16,9 +16,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -188,28 +188,78 @@ void ReportCannotOpenForWriting(const std::string& fileName, const settings::Run
   debug::LogError(run, "Warning: Unable to open file '%s' to write data\n", fileName.c_str());
 }
 
-// Appends `value` right-aligned in `width` columns, as "%*lu" and "%*hd" do.
-void AppendRightAligned(std::string& out, long long value, std::size_t width) {
-  char digits[24];
-  std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value);
-  std::size_t length = static_cast<std::size_t>(done.ptr - digits);
-  if (length < width) out.append(width - length, ' ');
-  out.append(digits, length);
+// Every written line is 18 bytes: "%10lu" of a 32-bit composite ID and "%6hd"
+// of a 16-bit count never need more than their columns.
+constexpr std::size_t kLineBytes = kWrittenLength + 1;
+
+// Entries formatted, compared and written at a time: about 64 KB of lines.
+constexpr std::size_t kBlockEntries = 65536 / kLineBytes;
+
+// Eight decimal digits of `value` (below 10^8) as characters, the first in
+// the lowest byte: the halves, quarters and digits split off in every lane at
+// once, by multiplying with reciprocals.
+std::uint64_t EightDigitChars(std::uint32_t value) {
+  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // lane / 100
+  x = hundreds | ((x - hundreds * 100) << 16);
+  std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;  // lane / 10
+  x = tens | ((x - tens * 10) << 8);
+  return x | 0x3030303030303030ull;
 }
 
-// Every entry as "%10lu %6hd\n". The fields are formatted directly rather
-// than through snprintf, which would cost more than the rest of the save for
-// a large record; the bytes are the same.
-std::string FormatEntries(const std::vector<ProcessedEntry>& entries) {
-  std::string text;
-  text.reserve(entries.size() * 18);
-  for (const ProcessedEntry& e : entries) {
-    AppendRightAligned(text, e.Cid, 10);
-    text += ' ';
-    AppendRightAligned(text, e.ShownCount, 6);
-    text += '\n';
+// The number of decimal digits of `value`, at least 1: estimated from its bit
+// width (1233 / 4096 is just above log10 2), then corrected by one compare.
+int DecimalDigits(std::uint32_t value) {
+  static constexpr std::uint32_t kPowers[] = {
+      1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+  std::uint32_t v = value | 1;
+  int estimate = (std::bit_width(v) * 1233) >> 12;
+  return estimate + (v >= kPowers[estimate] ? 1 : 0);
+}
+
+// One entry as "%10lu %6hd\n" into `out`. Formatted directly rather than
+// through snprintf, which would cost more than the rest of the save for a
+// large record; the bytes are the same.
+void FormatLine(char* out, const ProcessedEntry& e) {
+  // Columns 0 and 1 hold the digits above 10^8, columns 2 to 9 the others;
+  // the leading zeros become blanks.
+  std::uint32_t high = e.Cid / 100000000u;
+  std::uint64_t low = EightDigitChars(e.Cid % 100000000u);
+  int blanks = 10 - DecimalDigits(e.Cid);
+  out[0] = blanks >= 1 ? ' ' : static_cast<char>('0' + high / 10);
+  out[1] = blanks >= 2 ? ' ' : static_cast<char>('0' + high % 10);
+  if (blanks > 2) {
+    std::uint64_t mask = (std::uint64_t{1} << (8 * (blanks - 2))) - 1;
+    low = (low & ~mask) | (0x2020202020202020ull & mask);
   }
-  return text;
+  std::memcpy(out + 2, &low, sizeof low);
+  std::memcpy(out + 10, "       \n", 8);  // the blank between the fields, the count's, the end
+  char* p = out + 17;
+  int count = e.ShownCount;
+  unsigned magnitude = count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (count < 0) *--p = '-';
+}
+
+// Entries [from, from + n) formatted into `out`; returns the bytes.
+std::size_t FormatBlock(const std::vector<ProcessedEntry>& entries, std::size_t from, std::size_t n,
+                        char* out) {
+  for (std::size_t i = 0; i < n; ++i) FormatLine(out + i * kLineBytes, entries[from + i]);
+  return n * kLineBytes;
+}
+
+// Writes every entry to `fd` block by block, so that no copy of the whole
+// record is held.
+bool WriteEntries(int fd, const std::vector<ProcessedEntry>& entries) {
+  char block[kBlockEntries * kLineBytes];
+  for (std::size_t at = 0; at < entries.size(); at += kBlockEntries) {
+    std::size_t n = std::min(kBlockEntries, entries.size() - at);
+    if (!base::WriteAll(fd, block, FormatBlock(entries, at, n, block))) return false;
+  }
+  return true;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -228,18 +278,25 @@ mode_t NewFileMode() {
 // The record as it is on disk at the save, read under the lock.
 struct CurrentRecord {
   enum Kind { Read, Missing, Unusable } Status = Unusable;
-  std::vector<ProcessedEntry> Entries;
-  int Fd = -1;  // open when Read, for the comparison of its bytes
+  bool SameAsLoaded = false;            // when Read: exactly the entries this run loaded
+  std::vector<ProcessedEntry> Entries;  // when Read and not the same
+  int Fd = -1;                          // open when Read, for the comparison of its bytes
   off_t Size = 0;
 };
 
-// The entries as the load would store them: every valid line, a composite ID
-// of 0 only as the first entry. Nothing is reported or traced: the load has
-// already told about this file's lines, and whatever else is wrong with them
-// is gone after this save.
-void ParseCurrentEntries(base::TextFile& file, std::vector<ProcessedEntry>& entries) {
-  auto store = [&entries](std::uint32_t cid, short count) {
-    if (cid != kOptOutCid || entries.empty()) entries.push_back({cid, count});
+// The entries as the load would store them (every valid line, a composite ID
+// of 0 only as the first entry), each handed to `sink` as it is read, so that
+// only the text buffer's block of the file is held. Nothing is reported or
+// traced: the load has already told about this file's lines, and whatever
+// else is wrong with them is gone after this save.
+template <typename Sink>
+void ParseCurrentEntries(base::TextFile& file, Sink&& sink) {
+  std::size_t stored = 0;
+  auto store = [&sink, &stored](std::uint32_t cid, short count) {
+    if (cid != kOptOutCid || stored == 0) {
+      ++stored;
+      sink(cid, count);
+    }
   };
   std::uint32_t cid = 0;
   short count = 0;
@@ -262,9 +319,54 @@ void ParseCurrentEntries(base::TextFile& file, std::vector<ProcessedEntry>& entr
   }
 }
 
+// Takes the current record's entries while they agree with the ones this run
+// loaded; only from the first difference on are they kept, together with the
+// loaded ones before it. A record that nobody saved meanwhile is so read
+// without a copy.
+class CurrentCollector {
+ public:
+  CurrentCollector(const Record& record, std::vector<ProcessedEntry>& entries, std::size_t expected)
+      : record_(record), entries_(entries), expected_(expected) {}
+
+  void operator()(std::uint32_t cid, short count) {
+    if (!diverged_) {
+      if (matched_ < record_.LoadedCounts.size() && record_.Entries[matched_].Cid == cid &&
+          record_.LoadedCounts[matched_] == count) {
+        ++matched_;
+        return;
+      }
+      KeepMatched();
+    }
+    entries_.push_back({cid, count});
+  }
+
+  // True when the record held exactly the loaded entries; otherwise the
+  // entries are all in the vector.
+  bool Finish() {
+    if (!diverged_ && matched_ == record_.LoadedCounts.size()) return true;
+    if (!diverged_) KeepMatched();
+    return false;
+  }
+
+ private:
+  void KeepMatched() {
+    diverged_ = true;
+    entries_.reserve(std::max(expected_, matched_ + 1));
+    for (std::size_t i = 0; i < matched_; ++i) {
+      entries_.push_back({record_.Entries[i].Cid, record_.LoadedCounts[i]});
+    }
+  }
+
+  const Record& record_;
+  std::vector<ProcessedEntry>& entries_;
+  std::size_t expected_;
+  std::size_t matched_ = 0;
+  bool diverged_ = false;
+};
+
 // A fresh open after the lock is granted: a descriptor or cached attributes
 // from before it could show the record as it was before another client's save.
-CurrentRecord ReadCurrentRecord(const std::string& fileName) {
+CurrentRecord ReadCurrentRecord(const Record& record, const std::string& fileName) {
   CurrentRecord current;
   for (int attempt = 0; attempt <= kStaleRetries; ++attempt) {
     platform::SharedFile file = platform::OpenShared(fileName, O_RDONLY);
@@ -282,7 +384,11 @@ CurrentRecord ReadCurrentRecord(const std::string& fileName) {
     base::TextFile text;
     base::AdoptTextFile(file.Fd, text);
     current.Entries.clear();
-    ParseCurrentEntries(text, current.Entries);
+    std::size_t expected = static_cast<std::size_t>(file.Facts.Size) / kLineBytes + 1;
+    CurrentCollector collect(record, current.Entries,
+                             expected < (1u << 20) ? expected : (1u << 20));
+    ParseCurrentEntries(text, collect);
+    current.SameAsLoaded = collect.Finish();
     if (text.ReadFailed) {
       bool stale = text.ReadError == ESTALE;
       base::CloseTextFile(text);
@@ -297,32 +403,63 @@ CurrentRecord ReadCurrentRecord(const std::string& fileName) {
   return current;
 }
 
-// True when the file open on `fd` holds exactly `bytes`.
-bool HoldsBytes(int fd, off_t size, const std::string& bytes) {
-  if (size != static_cast<off_t>(bytes.size())) return false;
-  char buffer[65536];
-  std::size_t at = 0;
-  off_t offset = 0;
-  for (;;) {
-    ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+// Reads up to `size` bytes at `offset`, retrying short reads; the bytes read,
+// or -1 on an error.
+ssize_t ReadAt(int fd, char* buffer, std::size_t size, off_t offset) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd, buffer + got, size - got, offset + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return at == bytes.size();
-    std::size_t got = static_cast<std::size_t>(n);
-    if (got > bytes.size() - at || bytes.compare(at, got, buffer, got) != 0) return false;
-    at += got;
-    offset += n;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
+  return static_cast<ssize_t>(got);
 }
 
-// True when the record on disk is still the one this run loaded.
-bool SameAsLoaded(const Record& record, const std::vector<ProcessedEntry>& current) {
-  const std::vector<short>& counts = record.LoadedCounts;
-  if (current.size() != counts.size()) return false;
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    if (current[i].Cid != record.Entries[i].Cid || current[i].ShownCount != counts[i]) return false;
+// True when the file open on `fd` holds exactly the formatted entries: each
+// block of them is compared with the file's bytes at its place.
+bool HoldsEntries(int fd, off_t size, const std::vector<ProcessedEntry>& entries) {
+  if (size != static_cast<off_t>(entries.size() * kLineBytes)) return false;
+  char formatted[kBlockEntries * kLineBytes];
+  char onDisk[kBlockEntries * kLineBytes];
+  off_t offset = 0;
+  for (std::size_t at = 0; at < entries.size(); at += kBlockEntries) {
+    std::size_t n = std::min(kBlockEntries, entries.size() - at);
+    std::size_t length = FormatBlock(entries, at, n, formatted);
+    if (ReadAt(fd, onDisk, length, offset) != static_cast<ssize_t>(length) ||
+        std::memcmp(formatted, onDisk, length) != 0) {
+      return false;
+    }
+    offset += static_cast<off_t>(length);
+  }
+  // Nothing after the last line.
+  char extra;
+  return ReadAt(fd, &extra, 1, offset) == 0;
+}
+
+// True when this run raised no count and added no entry.
+bool UnchangedSinceLoad(const Record& record) {
+  if (record.Entries.size() != record.LoadedCounts.size()) return false;
+  for (std::size_t i = 0; i < record.LoadedCounts.size(); ++i) {
+    if (record.Entries[i].ShownCount != record.LoadedCounts[i]) return false;
   }
   return true;
+}
+
+// For a run that changed nothing: true when the record, opened afresh, holds
+// exactly the lines the save would write. Those lines read back as the
+// loaded entries, so nobody saved anything else meanwhile and the merge
+// would give these same lines: the save has nothing to do, and the record
+// need not be parsed again. Any other answer leaves it to the full save.
+bool HoldsUnchangedRecord(const Record& record, const std::string& fileName) {
+  platform::SharedFile file = platform::OpenShared(fileName, O_RDONLY);
+  if (file.Status != platform::OpenStatus::Opened) return false;
+  bool same = platform::OwnedByUserOrRoot(file.Facts, ::geteuid()) &&
+              platform::WithinSize(file.Facts, kMaxUserDataFileSize) &&
+              HoldsEntries(file.Fd, file.Facts.Size, record.Entries);
+  ::close(file.Fd);
+  return same;
 }
 
 std::vector<ProcessedEntry> LoadedEntries(const Record& record) {
@@ -334,11 +471,11 @@ std::vector<ProcessedEntry> LoadedEntries(const Record& record) {
   return loaded;
 }
 
-// Writes `bytes` to the new temporary file `fd` (named `temp`), gives it the
+// Writes the entries to the new temporary file `fd` (named `temp`), gives it the
 // old record's owner and mode, makes it durable and renames it over `target`.
 // The temporary file is gone afterwards whatever happened.
 bool ReplaceWith(int fd, const std::string& temp, const std::string& target,
-                 const std::string& bytes) {
+                 const std::vector<ProcessedEntry>& entries) {
   struct stat old;
   if (::lstat(target.c_str(), &old) == 0) {
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
@@ -350,7 +487,7 @@ bool ReplaceWith(int fd, const std::string& temp, const std::string& target,
   } else {
     ::fchmod(fd, NewFileMode());
   }
-  bool written = base::WriteAll(fd, bytes);
+  bool written = WriteEntries(fd, entries);
   written = (::fsync(fd) == 0) && written;
   written = (::close(fd) == 0) && written;
   bool replaced = written && ::rename(temp.c_str(), target.c_str()) == 0;
@@ -368,11 +505,11 @@ bool ReplaceWith(int fd, const std::string& temp, const std::string& target,
 
 // Today's way, for a save without the lock: a temporary file with a name of
 // its own, so that saves that do not exclude each other cannot meet there.
-bool SaveWithUniqueTemp(const std::string& target, const std::string& bytes) {
+bool SaveWithUniqueTemp(const std::string& target, const std::vector<ProcessedEntry>& entries) {
   std::string temp = target + ".XXXXXX";
   int fd = platform::CreateRemovableFile(temp.data());
   if (fd < 0) return false;
-  return ReplaceWith(fd, temp, target, bytes);
+  return ReplaceWith(fd, temp, target, entries);
 }
 
 // The temporary file of a save under the lock: one fixed name per user, so a
@@ -383,7 +520,7 @@ std::string LockedTempName(const std::string& target) {
   return target.substr(0, start) + "." + target.substr(start) + ".tmp";
 }
 
-bool SaveWithFixedTemp(const std::string& target, const std::string& bytes) {
+bool SaveWithFixedTemp(const std::string& target, const std::vector<ProcessedEntry>& entries) {
   // Static: the termination handlers may read the name at any moment until
   // it is cleared.
   static std::string temp;
@@ -397,9 +534,9 @@ bool SaveWithFixedTemp(const std::string& target, const std::string& bytes) {
     platform::RemoveOnTermination(nullptr);
     // Something that this user may not remove holds the name (another
     // user's file in the sticky directory): the unique name still works.
-    return SaveWithUniqueTemp(target, bytes);
+    return SaveWithUniqueTemp(target, entries);
   }
-  return ReplaceWith(file.Fd, temp, target, bytes);
+  return ReplaceWith(file.Fd, temp, target, entries);
 }
 
 void ReportCannotWrite(const std::string& fileName, const settings::RunSettings& run) {
@@ -411,30 +548,36 @@ void ReportCannotWrite(const std::string& fileName, const settings::RunSettings&
 // file already holds.
 void SaveLocked(const Record& record, const std::string& fileName,
                 const settings::RunSettings& run) {
-  CurrentRecord current = ReadCurrentRecord(fileName);
+  if (UnchangedSinceLoad(record) && HoldsUnchangedRecord(record, fileName)) {
+    TRACE(10, "Processed List hasn't changed, skipping save\n");
+    return;
+  }
+  CurrentRecord current = ReadCurrentRecord(record, fileName);
   if (current.Status == CurrentRecord::Unusable) {
     // What is there now cannot be merged with; replacing it would lose it.
     ReportCannotOpenForWriting(fileName, run);
     return;
   }
-  std::string bytes;
-  if (current.Status == CurrentRecord::Missing && record.LoadedCounts.empty()) {
-    bytes = FormatEntries(record.Entries);
-  } else if (current.Status == CurrentRecord::Read && SameAsLoaded(record, current.Entries)) {
-    // Nobody saved meanwhile: this run's list is the merge.
-    bytes = FormatEntries(record.Entries);
-  } else {
-    bytes = FormatEntries(MergeRecord(LoadedEntries(record), record.Entries, current.Entries));
+  std::vector<ProcessedEntry> merged;
+  const std::vector<ProcessedEntry>* toSave = &record.Entries;
+  bool nobodySaved =
+      current.Status == CurrentRecord::Missing ? record.LoadedCounts.empty() : current.SameAsLoaded;
+  if (!nobodySaved) {
+    // Another run saved meanwhile (or removed the record): its entries with
+    // this run's additions. Otherwise this run's list is the merge.
+    merged = MergeRecord(LoadedEntries(record), record.Entries, current.Entries);
+    std::vector<ProcessedEntry>().swap(current.Entries);
+    toSave = &merged;
   }
   if (current.Status == CurrentRecord::Read) {
-    bool same = HoldsBytes(current.Fd, current.Size, bytes);
+    bool same = HoldsEntries(current.Fd, current.Size, *toSave);
     ::close(current.Fd);
     if (same) {
       TRACE(10, "Processed List hasn't changed, skipping save\n");
       return;
     }
   }
-  if (!SaveWithFixedTemp(fileName, bytes)) ReportCannotWrite(fileName, run);
+  if (!SaveWithFixedTemp(fileName, *toSave)) ReportCannotWrite(fileName, run);
 }
 
 void SaveReplacing(const Record& record, const std::string& fileName,
@@ -465,7 +608,7 @@ void SaveReplacing(const Record& record, const std::string& fileName,
   // No lock to be had (held for the whole wait, or none can be made here):
   // the record is saved as it is in this run, which is what a run did before
   // there was a lock, and the log says so.
-  if (!SaveWithUniqueTemp(target, FormatEntries(record.Entries))) {
+  if (!SaveWithUniqueTemp(target, record.Entries)) {
     ReportCannotWrite(fileName, run);
     return;
   }

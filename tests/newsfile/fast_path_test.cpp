@@ -135,6 +135,82 @@ class Generator {
     return file;
   }
 
+  // Files of mostly simple items (text lines with #ID, #COUNT and #NOCRC):
+  // repeated and negative IDs, an ID of 0 with #NOCRC, blank and white-space
+  // lines around and inside the text, a lone CR in front, unrecognised
+  // directives as text, long lines and NULs; now and then a bad argument or
+  // another directive, which the full builder must take.
+  std::string SimpleNewsFile(int items) {
+    std::string file;
+    for (int k = 0; k < items; ++k) {
+      switch (Below(4)) {
+        case 0:
+          file += "#START\n";
+          break;
+        case 1:
+          break;  // the #ID line below, or the end of the last item, is the boundary
+        default:
+          file += "#END\n";
+      }
+      if (Below(5)) file += "#ID " + std::to_string(Below(12) - 2) + "\n";
+      int lines = Below(6);
+      for (int l = 0; l < lines; ++l) {
+        switch (Below(16)) {
+          case 0:
+            file += "#COUNT " + std::to_string(Below(5) - 1) + " times";
+            break;
+          case 1:
+            file += Below(2) ? "#NOCRC" : "#nocrc ignored";
+            break;
+          case 2:
+            file += "";
+            break;
+          case 3:
+            file += " \t ";
+            break;
+          case 4:
+            file += "\rafter a CR";
+            break;
+          case 5:
+            file += "#FOO bar  ";
+            break;
+          case 6:
+            file += std::string(static_cast<size_t>(250 + Below(12)), 'z');
+            break;
+          case 7:
+            file += "nul" + std::string(1, '\0') + "inside";
+            break;
+          case 8:
+            switch (Below(6)) {
+              case 0:
+                file += "#COUNT many";
+                break;
+              case 1:
+                file += "#ID 99999";
+                break;
+              case 2:
+                file += "#ACK";
+                break;
+              case 3:
+                file += "#EXPIRES 2001-01-01";
+                break;
+              case 4:
+                file += "#TITLE";
+                break;
+              default:
+                file += "## a comment";
+            }
+            break;
+          default:
+            file += Text();
+        }
+        file += Below(8) ? "\n" : "\r\n";
+      }
+    }
+    if (Below(3) == 0) file += Text();  // no line end
+    return file;
+  }
+
   // Records in the written form mostly, with the other forms among them:
   // composite IDs from `known` (so that items are found) and new ones.
   std::string RecordFile(const std::vector<std::uint32_t>& known) {
@@ -203,10 +279,24 @@ class Generator {
   std::mt19937 random_;
 };
 
+// How many items the untraced builder handed to the run's simple-item sink,
+// which the test wraps to count them.
+int SimpleItemsSeen = 0;
+void (*RunSimpleSink)(void*, const newsfile::SimpleItem&) = nullptr;
+void CountingSimpleSink(void* owner, const newsfile::SimpleItem& item) {
+  ++SimpleItemsSeen;
+  RunSimpleSink(owner, item);
+}
+
 class FastPathTest : public NewsTest {
  protected:
-  Outcome RunOnce(const std::vector<std::string>& newsFiles, const std::string& record) {
+  // `simple`: whether the untraced reading hands simple items to the run's
+  // own sink or builds every item in full.
+  Outcome RunOnce(const std::vector<std::string>& newsFiles, const std::string& record,
+                  bool simple = true) {
     ResetNews();
+    RunSimpleSink = News->SimpleSink;
+    News->SimpleSink = simple ? &CountingSimpleSink : nullptr;
     std::string recordPath = Write("TESTER.nws", record);
     testing_support::WriteFile(PathOf("AVISTOR.log"), "");
     GetProcessedList(recordPath);
@@ -239,8 +329,14 @@ class FastPathTest : public NewsTest {
   void Compare(const std::vector<std::string>& files, const std::string& record,
                const std::string& name) {
     Outcome fast = RunOnce(files, record);
+    Outcome full = RunOnce(files, record, false);
     Outcome exact;
     Traced(40, [&] { exact = RunOnce(files, record); });
+    SameOutcome(fast, exact, name + ", simple items decided at once");
+    SameOutcome(full, exact, name + ", every item built");
+  }
+
+  void SameOutcome(const Outcome& fast, const Outcome& exact, const std::string& name) {
     ASSERT_EQ(fast.Items.size(), exact.Items.size()) << name;
     for (size_t i = 0; i < fast.Items.size(); ++i)
       ASSERT_TRUE(SameItem(fast.Items[i], exact.Items[i])) << name << ", item " << i;
@@ -288,6 +384,27 @@ TEST_F(FastPathTest, FilesLargerThanTheBuffer) {
     Compare(files, record, "large case " + std::to_string(c));
     if (HasFatalFailure()) return;
   }
+}
+
+// Files made mostly of simple items, which the untraced reading decides
+// without building them; the record holds many of them, at counts below, at
+// and above their #COUNT, so that they are found due, raised and skipped.
+TEST_F(FastPathTest, SimpleItemsGiveWhatTheTracedReadingGives) {
+  Generator gen(4242);
+  SimpleItemsSeen = 0;
+  for (int c = 0; c < 1500; ++c) {
+    std::vector<std::string> files;
+    int fileCount = 1 + gen.Below(2);
+    for (int f = 0; f < fileCount; ++f)
+      files.push_back(Write("simple" + std::to_string(f) + ".txt",
+                            gen.SimpleNewsFile(c % 50 == 0 ? 3000 : gen.Below(30))));
+    std::string record = gen.RecordFile(CompositeIds(files));
+    Compare(files, record, "simple case " + std::to_string(c));
+    if (HasFatalFailure()) return;
+  }
+  // The runs with the simple-item sink (one untraced, one traced per case)
+  // have met many such items; the traced ones never reach it.
+  EXPECT_GT(SimpleItemsSeen, 20000);
 }
 
 }  // namespace

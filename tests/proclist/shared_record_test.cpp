@@ -189,6 +189,87 @@ TEST_F(SharedRecordTest, UnchangedRecordIsNotRewritten) {
   EXPECT_EQ(ErrorLog(), "");
 }
 
+// A record of many lines is compared and merged in blocks of lines: a file
+// that differs from what the save would write only in a late block is
+// rewritten, an equal one is not (also when another run's save already holds
+// all there is to save), and another run's save that changed, dropped or
+// added entries anywhere in the record is merged with this run's showing.
+TEST_F(SharedRecordTest, LargeRecordIsComparedAndMergedWholly) {
+  constexpr unsigned kEntries = 10000;  // several blocks of lines
+  std::vector<std::pair<unsigned, int>> loaded;
+  for (unsigned i = 0; i < kEntries; ++i) loaded.push_back({65535u * (i + 1), 1 + int(i % 3)});
+  auto with = [](std::vector<std::pair<unsigned, int>> entries, std::size_t at, int count) {
+    entries[at].second = count;
+    return entries;
+  };
+  auto withNew = [](std::vector<std::pair<unsigned, int>> entries) {
+    entries.push_back({123456789u, 1});
+    return entries;
+  };
+  const std::string canonical = Written(loaded);
+  std::string latePadded = canonical;
+  // The same entries and the same length, but a leading zero in place of a
+  // blank in line 9000 (composite ID 589880535).
+  ASSERT_EQ(latePadded.substr(9000 * 18, 10), " 589880535");
+  latePadded[9000 * 18] = '0';
+
+  struct Case {
+    const char* what;
+    std::string before;     // the file at the load
+    std::string meanwhile;  // the file another run left before the save; empty: none
+    std::string expected;
+    bool replaced;
+  };
+  std::vector<std::pair<unsigned, int>> shortened(loaded.begin(), loaded.begin() + 5000);
+  std::vector<std::pair<unsigned, int>> extended = loaded;
+  extended.push_back({987654321u, 4});
+  std::vector<std::pair<unsigned, int>> extendedExpected = withNew(extended);
+  const Case cases[] = {
+      {"unchanged", canonical, "", canonical, false},
+      {"not in the written form late in the file", latePadded, "", canonical, true},
+      {"another run raised an entry in the middle", canonical, Written(with(loaded, 4000, 7)),
+       Written(with(loaded, 4000, 7)), false},
+      {"another run dropped the second half", canonical, Written(shortened), Written(shortened),
+       false},
+      {"another run added an entry", canonical, Written(extended), Written(extended), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("TESTER.nws", c.before);
+    ResetNews();
+    GetProcessedList(Path());
+    if (!c.meanwhile.empty()) Write("TESTER.nws", c.meanwhile);
+    const struct stat meanwhile = StatOf(Path());
+    PutProcessedList(Path());
+    EXPECT_EQ(ReadFile(Path()) == c.expected, true);
+    const struct stat after = StatOf(Path());
+    EXPECT_EQ(after.st_ino != meanwhile.st_ino, c.replaced);
+  }
+
+  // This run's own showing on top of another run's changes, in all three
+  // places of the record.
+  struct Merge {
+    const char* what;
+    std::vector<std::pair<unsigned, int>> meanwhile;
+    std::vector<std::pair<unsigned, int>> expected;
+  };
+  const Merge merges[] = {
+      {"raised in the middle", with(loaded, 4000, 7), withNew(with(loaded, 4000, 7))},
+      {"second half dropped", shortened, withNew(shortened)},
+      {"entry added", extended, extendedExpected},
+  };
+  for (const Merge& m : merges) {
+    SCOPED_TRACE(m.what);
+    Write("TESTER.nws", canonical);
+    ResetNews();
+    GetProcessedList(Path());
+    ASSERT_GE(proclist::Due(Record(), {1883, 54384}, 1), 0);  // 123456789
+    Write("TESTER.nws", Written(m.meanwhile));
+    PutProcessedList(Path());
+    EXPECT_EQ(ReadFile(Path()) == Written(m.expected), true);
+  }
+}
+
 // A temporary file that a killed save left is removed by the next save.
 TEST_F(SharedRecordTest, NextSaveRemovesAStaleTemporaryFile) {
   Write("TESTER.nws", Written({{65535, 1}}));

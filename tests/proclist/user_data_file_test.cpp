@@ -119,7 +119,23 @@ TEST_F(UserDataFileTest, SavedLinesMatchThePrintfLayout) {
   struct Value {
     std::uint32_t cid;
     short count;
-  } values[] = {{0, 0}, {4294967295u, -32768}, {2147450880u, 32767}, {1, -1}, {999999999, 12345}};
+  };
+  std::vector<Value> values = {
+      {0, 0}, {4294967295u, -32768}, {2147450880u, 32767}, {1, -1}, {999999999, 12345}};
+  // Every width of both fields, at and around each power of ten, and digits
+  // of every kind in every column.
+  const short counts[] = {9, 10, 99, 100, -9, -10, -99, -999, 9999, 10000, -10000, 32767, -1, 0};
+  std::size_t k = 0;
+  for (std::uint64_t power = 10; power <= 1000000000u; power *= 10) {
+    for (std::uint64_t cid :
+         {power - 1, power, power + 1, power * 4 - 7, power / 10 * 123456789 % power}) {
+      if (cid > 0 && cid <= 4294967295u)
+        values.push_back({static_cast<std::uint32_t>(cid), counts[k++ % 14]});
+    }
+  }
+  for (std::uint32_t cid :
+       {4294967294u, 4000000000u, 1234567890u, 987654321u, 100000000u, 99999999u})
+    values.push_back({cid, counts[k++ % 14]});
   std::string path = PathOf("TESTER.nws"), want;
   for (const Value& v : values) {
     proclist::AddToProcessedList(Record(), v.cid, v.count);
