@@ -125,7 +125,7 @@ AVISTOR_CRC_TARGET std::uint16_t Crc16ByFolding(const unsigned char* data, std::
   // The register meets the first two bytes of the data.
   const __m128i start = _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0);
   __m128i acc;
-  if (rest >= 128) {
+  if (rest >= 64) {
     const __m128i by64 = _mm_set_epi64x(static_cast<long long>(XPowerModP(8 * 64 + 64)),
                                         static_cast<long long>(XPowerModP(8 * 64)));
     __m128i a0 = _mm_xor_si128(LoadBlock(p), start);
@@ -140,9 +140,18 @@ AVISTOR_CRC_TARGET std::uint16_t Crc16ByFolding(const unsigned char* data, std::
       a2 = Fold(a2, by64, LoadBlock(p + 32));
       a3 = Fold(a3, by64, LoadBlock(p + 48));
     }
+    // The four blocks meet in one step, each moved over the blocks after it,
+    // rather than in a chain of three folds: an item's text of one or two
+    // hundred bytes takes this way, and the chain's latency is its cost.
+    const __m128i by48 = _mm_set_epi64x(static_cast<long long>(XPowerModP(8 * 48 + 64)),
+                                        static_cast<long long>(XPowerModP(8 * 48)));
+    const __m128i by32 = _mm_set_epi64x(static_cast<long long>(XPowerModP(8 * 32 + 64)),
+                                        static_cast<long long>(XPowerModP(8 * 32)));
     const __m128i by16 = _mm_set_epi64x(static_cast<long long>(XPowerModP(8 * 16 + 64)),
                                         static_cast<long long>(XPowerModP(8 * 16)));
-    acc = Fold(Fold(Fold(a0, by16, a1), by16, a2), by16, a3);
+    const __m128i zero = _mm_setzero_si128();
+    acc = _mm_xor_si128(_mm_xor_si128(Fold(a0, by48, zero), Fold(a1, by32, zero)),
+                        Fold(a2, by16, a3));
   } else {
     acc = _mm_xor_si128(LoadBlock(p), start);
     p += 16;

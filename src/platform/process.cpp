@@ -163,6 +163,19 @@ void InstallStopHandlers() {
 
 }  // namespace
 
+namespace {
+
+// Set by InstallTerminationHandlers. The handlers themselves are put in place
+// only when there is something for them to do: before the terminal first enters
+// key mode and before a file is first named for removal. Until then a
+// termination signal's default action does exactly what the handler would
+// (restore nothing, remove nothing, end the process by that signal), and a run
+// that shows nothing saves the many system calls.
+volatile sig_atomic_t HandlersWanted = 0;
+volatile sig_atomic_t HandlersInstalled = 0;
+
+}  // namespace
+
 void InstallTerminationHandlers() {
   terminal::SaveSettings();
   // A closed pipe or a file-size limit makes the write fail (EPIPE, EFBIG),
@@ -174,7 +187,14 @@ void InstallTerminationHandlers() {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
   ::sigaction(SIGXFSZ, &ignore, nullptr);
+  HandlersWanted = 1;
+}
 
+// Async-signal-safe (only sigaction and signal-set calls), since the break
+// guard's key wait may be the first to need the handlers. Installing twice, as
+// when a break interrupts the first installation, sets the same handlers again.
+void EnsureTerminationHandlers() {
+  if (!HandlersWanted || HandlersInstalled) return;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = TerminationHandler;
@@ -195,6 +215,7 @@ void InstallTerminationHandlers() {
   for (int s : kTerminationSignals) install(s);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s);
   InstallStopHandlers();
+  HandlersInstalled = 1;
 }
 
 std::string RealUserLoginName() {
@@ -213,6 +234,7 @@ void SignalSafeWrite(const char* text) {
 
 void SignalSafeWaitKey() {
   int saved = errno;
+  EnsureTerminationHandlers();
   terminal::EnterKeyMode();
   unsigned char bytes[kMaxSequenceLength];
   if (SafeReadByte(bytes[0], -1) && bytes[0] == kEscape && terminal::IsTerminal()) {
@@ -237,6 +259,7 @@ sigset_t HeldMask;
 }  // namespace
 
 void RemoveOnTermination(const char* path) {
+  if (path) EnsureTerminationHandlers();
   PendingRemoval.store(path);
 }
 

@@ -24,8 +24,14 @@ int SetSigHandler(int signal, void (*handler)(int signal));
 // default action ends the process (SIGUSR1, SIGALRM, the real-time signals...)
 // a handler that removes the save's temporary file, restores the terminal
 // settings and ends the process by that signal, without running anything else
-// of the run.
+// of the run. The handlers are put in place by EnsureTerminationHandlers, when
+// first needed.
 void InstallTerminationHandlers();
+
+// Puts the handlers of InstallTerminationHandlers in place, once, if it was
+// called; async-signal-safe. Called before the terminal enters key mode and
+// before a file is named for removal, the two things the handlers undo.
+void EnsureTerminationHandlers();
 
 // Creates a new file from `pathTemplate` (ending in "XXXXXX", replaced in
 // place as by mkostemp) and names it for removal by the termination

@@ -17,6 +17,7 @@
 #include "platform/break_shared.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/process.h"
 #include "platform/second_sleep.h"
 #include "platform/terminal_mode.h"
 
@@ -111,6 +112,7 @@ struct TerminalConsole : Console {
     Decoder.EraseByte = terminal::IsTerminal() ? terminal::EraseByte() : -1;
     Decoder.KillByte = terminal::IsTerminal() ? terminal::KillByte() : -1;
     Decoder.WordEraseByte = terminal::IsTerminal() ? terminal::WordEraseByte() : -1;
+    EnsureTerminationHandlers();
     terminal::EnterKeyMode();
   }
 

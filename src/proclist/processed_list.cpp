@@ -163,7 +163,7 @@ void IndexProcessedEntries(Record& record) {
 }
 
 void ReleaseProcessedIndex(Record& record) {
-  std::vector<std::uint32_t>().swap(record.FirstIndex.Slots);
+  decltype(record.FirstIndex.Slots)().swap(record.FirstIndex.Slots);
   std::vector<unsigned char>().swap(record.FirstHolder);
   record.FirstIndex.Indexed = 0;
   record.FirstIndex.Shift = 64;
@@ -173,7 +173,7 @@ bool ProcessedListExists(const Record& record) {
   return record.HasStorage;
 }
 
-const std::vector<ProcessedEntry>& ProcessedEntries(const Record& record) {
+const EntryVector& ProcessedEntries(const Record& record) {
   return record.Entries;
 }
 

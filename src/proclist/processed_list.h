@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/populated_allocator.h"
 #include "identity/composite_id.h"
 
 namespace proclist {
@@ -17,13 +18,17 @@ struct ProcessedEntry {
   short ShownCount;
 };
 
+// The entries of a record; a large record's array is mapped with its pages in
+// place, as the load fills it at once.
+using EntryVector = std::vector<ProcessedEntry, base::PopulatedAllocator<ProcessedEntry>>;
+
 // Composite ID to the position of the first entry that holds it: open
 // addressing with linear probing in one flat array of positions, the composite
 // IDs themselves being read from the entries. Four bytes a slot keep the table
 // small enough that a record of a hundred thousand entries costs about 18
 // bytes an entry in all.
 struct CidIndex {
-  std::vector<std::uint32_t>
+  std::vector<std::uint32_t, base::PopulatedAllocator<std::uint32_t>>
       Slots;                // position + 1, 0 for a free slot; a power of two, at most half full
   std::size_t Indexed = 0;  // entries [0, Indexed) are in the table
   int Shift = 64;           // 64 - log2(Slots.size())
@@ -34,8 +39,8 @@ struct CidIndex {
 // front.
 struct Record {
   bool HasStorage = false;
-  std::vector<ProcessedEntry> Entries;  // in storing order; its size is the used count
-  int Capacity = 0;                     // traced, grown in steps of 10
+  EntryVector Entries;  // in storing order; its size is the used count
+  int Capacity = 0;     // traced, grown in steps of 10
   bool Changed = false;
   // Kept in step with every store once built; a bulk load builds it in one
   // pass at its end, and ReleaseProcessedIndex gives its memory back.
@@ -111,7 +116,7 @@ void ReleaseProcessedIndex(Record& record);
 bool ProcessedListExists(const Record& record);
 
 // The entries in the order they were stored.
-const std::vector<ProcessedEntry>& ProcessedEntries(const Record& record);
+const EntryVector& ProcessedEntries(const Record& record);
 
 // The traced capacity (grown in steps of 10) and the changed flag.
 int ProcessedCapacity(const Record& record);

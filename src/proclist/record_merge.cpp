@@ -14,7 +14,7 @@ namespace {
 
 using FirstHolders = std::unordered_map<std::uint32_t, std::size_t>;
 
-FirstHolders IndexFirstHolders(const std::vector<ProcessedEntry>& entries) {
+FirstHolders IndexFirstHolders(const EntryVector& entries) {
   FirstHolders first;
   first.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) first.emplace(entries[i].Cid, i);
@@ -29,9 +29,8 @@ short Saturated(long value) {
 
 }  // namespace
 
-std::vector<ProcessedEntry> MergeRecord(const std::vector<ProcessedEntry>& loaded,
-                                        const std::vector<ProcessedEntry>& now,
-                                        const std::vector<ProcessedEntry>& current) {
+EntryVector MergeRecord(const EntryVector& loaded, const EntryVector& now,
+                        const EntryVector& current) {
   const FirstHolders atLoad = IndexFirstHolders(loaded);
   const FirstHolders onDisk = IndexFirstHolders(current);
 
@@ -51,7 +50,7 @@ std::vector<ProcessedEntry> MergeRecord(const std::vector<ProcessedEntry>& loade
     additions.push_back({e.Cid, added});
   }
 
-  std::vector<ProcessedEntry> merged = current;
+  EntryVector merged = current;
   for (const Addition& a : additions) {
     auto there = onDisk.find(a.Cid);
     if (there != onDisk.end()) {

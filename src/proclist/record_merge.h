@@ -22,8 +22,7 @@ namespace proclist {
 // dropped, so an administrator's reset of an item holds. A composite ID of 0
 // (the opt-out value) is kept only where the current record has it; counts
 // saturate at the 16-bit range.
-std::vector<ProcessedEntry> MergeRecord(const std::vector<ProcessedEntry>& loaded,
-                                        const std::vector<ProcessedEntry>& now,
-                                        const std::vector<ProcessedEntry>& current);
+EntryVector MergeRecord(const EntryVector& loaded, const EntryVector& now,
+                        const EntryVector& current);
 
 }  // namespace proclist

@@ -245,15 +245,14 @@ void FormatLine(char* out, const ProcessedEntry& e) {
 }
 
 // Entries [from, from + n) formatted into `out`; returns the bytes.
-std::size_t FormatBlock(const std::vector<ProcessedEntry>& entries, std::size_t from, std::size_t n,
-                        char* out) {
+std::size_t FormatBlock(const EntryVector& entries, std::size_t from, std::size_t n, char* out) {
   for (std::size_t i = 0; i < n; ++i) FormatLine(out + i * kLineBytes, entries[from + i]);
   return n * kLineBytes;
 }
 
 // Writes every entry to `fd` block by block, so that no copy of the whole
 // record is held.
-bool WriteEntries(int fd, const std::vector<ProcessedEntry>& entries) {
+bool WriteEntries(int fd, const EntryVector& entries) {
   char block[kBlockEntries * kLineBytes];
   for (std::size_t at = 0; at < entries.size(); at += kBlockEntries) {
     std::size_t n = std::min(kBlockEntries, entries.size() - at);
@@ -278,9 +277,9 @@ mode_t NewFileMode() {
 // The record as it is on disk at the save, read under the lock.
 struct CurrentRecord {
   enum Kind { Read, Missing, Unusable } Status = Unusable;
-  bool SameAsLoaded = false;            // when Read: exactly the entries this run loaded
-  std::vector<ProcessedEntry> Entries;  // when Read and not the same
-  int Fd = -1;                          // open when Read, for the comparison of its bytes
+  bool SameAsLoaded = false;  // when Read: exactly the entries this run loaded
+  EntryVector Entries;        // when Read and not the same
+  int Fd = -1;                // open when Read, for the comparison of its bytes
   off_t Size = 0;
 };
 
@@ -325,7 +324,7 @@ void ParseCurrentEntries(base::TextFile& file, Sink&& sink) {
 // without a copy.
 class CurrentCollector {
  public:
-  CurrentCollector(const Record& record, std::vector<ProcessedEntry>& entries, std::size_t expected)
+  CurrentCollector(const Record& record, EntryVector& entries, std::size_t expected)
       : record_(record), entries_(entries), expected_(expected) {}
 
   void operator()(std::uint32_t cid, short count) {
@@ -358,7 +357,7 @@ class CurrentCollector {
   }
 
   const Record& record_;
-  std::vector<ProcessedEntry>& entries_;
+  EntryVector& entries_;
   std::size_t expected_;
   std::size_t matched_ = 0;
   bool diverged_ = false;
@@ -419,7 +418,7 @@ ssize_t ReadAt(int fd, char* buffer, std::size_t size, off_t offset) {
 
 // True when the file open on `fd` holds exactly the formatted entries: each
 // block of them is compared with the file's bytes at its place.
-bool HoldsEntries(int fd, off_t size, const std::vector<ProcessedEntry>& entries) {
+bool HoldsEntries(int fd, off_t size, const EntryVector& entries) {
   if (size != static_cast<off_t>(entries.size() * kLineBytes)) return false;
   char formatted[kBlockEntries * kLineBytes];
   char onDisk[kBlockEntries * kLineBytes];
@@ -462,8 +461,8 @@ bool HoldsUnchangedRecord(const Record& record, const std::string& fileName) {
   return same;
 }
 
-std::vector<ProcessedEntry> LoadedEntries(const Record& record) {
-  std::vector<ProcessedEntry> loaded;
+EntryVector LoadedEntries(const Record& record) {
+  EntryVector loaded;
   loaded.reserve(record.LoadedCounts.size());
   for (std::size_t i = 0; i < record.LoadedCounts.size(); ++i) {
     loaded.push_back({record.Entries[i].Cid, record.LoadedCounts[i]});
@@ -475,7 +474,7 @@ std::vector<ProcessedEntry> LoadedEntries(const Record& record) {
 // old record's owner and mode, makes it durable and renames it over `target`.
 // The temporary file is gone afterwards whatever happened.
 bool ReplaceWith(int fd, const std::string& temp, const std::string& target,
-                 const std::vector<ProcessedEntry>& entries) {
+                 const EntryVector& entries) {
   struct stat old;
   if (::lstat(target.c_str(), &old) == 0) {
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
@@ -505,7 +504,7 @@ bool ReplaceWith(int fd, const std::string& temp, const std::string& target,
 
 // Today's way, for a save without the lock: a temporary file with a name of
 // its own, so that saves that do not exclude each other cannot meet there.
-bool SaveWithUniqueTemp(const std::string& target, const std::vector<ProcessedEntry>& entries) {
+bool SaveWithUniqueTemp(const std::string& target, const EntryVector& entries) {
   std::string temp = target + ".XXXXXX";
   int fd = platform::CreateRemovableFile(temp.data());
   if (fd < 0) return false;
@@ -520,7 +519,7 @@ std::string LockedTempName(const std::string& target) {
   return target.substr(0, start) + "." + target.substr(start) + ".tmp";
 }
 
-bool SaveWithFixedTemp(const std::string& target, const std::vector<ProcessedEntry>& entries) {
+bool SaveWithFixedTemp(const std::string& target, const EntryVector& entries) {
   // Static: the termination handlers may read the name at any moment until
   // it is cleared.
   static std::string temp;
@@ -558,15 +557,15 @@ void SaveLocked(const Record& record, const std::string& fileName,
     ReportCannotOpenForWriting(fileName, run);
     return;
   }
-  std::vector<ProcessedEntry> merged;
-  const std::vector<ProcessedEntry>* toSave = &record.Entries;
+  EntryVector merged;
+  const EntryVector* toSave = &record.Entries;
   bool nobodySaved =
       current.Status == CurrentRecord::Missing ? record.LoadedCounts.empty() : current.SameAsLoaded;
   if (!nobodySaved) {
     // Another run saved meanwhile (or removed the record): its entries with
     // this run's additions. Otherwise this run's list is the merge.
     merged = MergeRecord(LoadedEntries(record), record.Entries, current.Entries);
-    std::vector<ProcessedEntry>().swap(current.Entries);
+    EntryVector().swap(current.Entries);
     toSave = &merged;
   }
   if (current.Status == CurrentRecord::Read) {

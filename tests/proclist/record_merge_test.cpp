@@ -13,7 +13,7 @@
 namespace {
 
 using proclist::ProcessedEntry;
-using Record = std::vector<ProcessedEntry>;
+using Record = proclist::EntryVector;
 
 constexpr std::uint32_t A = 131071, B = 196606, C = 262141, Z = 655350, Y = 720885;
 constexpr std::uint32_t kStop = 4294967295u;
