@@ -3,8 +3,6 @@
 // allocation.
 #include "base/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,24 +150,6 @@ std::size_t PieceScanner::Resync(std::size_t at, std::string_view& text) {
   std::size_t taken = SplitPiece(std::string_view(data_ + at, size_ - at), ended_, text);
   Seek(at + taken);
   return taken;
-}
-
-bool OpenTextFile(const std::string& path, TextFile& file) {
-  // The files read here may lie where other users can plant things: a final
-  // symbolic link is not followed, and the open does not wait on a FIFO
-  // without a writer. Only a regular file is read; the descriptor is blocking
-  // again afterwards.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  AdoptTextFile(fd, file);
-  return true;
 }
 
 void AdoptTextFile(int fd, TextFile& file) {

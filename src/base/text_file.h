@@ -27,11 +27,6 @@ struct TextFile {
 // The longest piece, counting its line feed: what a 256-character buffer holds.
 inline constexpr std::size_t kPieceLength = 255;
 
-// Opens `path` for reading. Fails for a name that cannot be opened, for a
-// final symbolic link and for anything but a regular file; never waits on a
-// FIFO.
-bool OpenTextFile(const std::string& path, TextFile& file);
-
 // Reads from `fd`, a regular file that the caller opened and checked; the
 // descriptor is closed by CloseTextFile.
 void AdoptTextFile(int fd, TextFile& file);

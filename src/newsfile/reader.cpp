@@ -3,12 +3,15 @@
 // item builder.
 #include "newsfile/reader.h"
 
+#include <fcntl.h>
+
 #include "base/file_io.h"
 #include "base/text_file.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
 #include "newsfile/builder.h"
 #include "newsfile/directive.h"
+#include "platform/safe_file.h"
 
 namespace newsfile {
 
@@ -107,10 +110,14 @@ void ReadNewsFile(NewsReader& reader, const std::string& path, const settings::R
     TRACE(15, "Warning: Specified news data file ('%s') doesn't exist\n", path.c_str());
     return;
   }
-  if (!base::OpenTextFile(path, input)) {
+  // News data files may lie where other users can plant things: no final link
+  // is followed, no FIFO waited on, and only a regular file is read.
+  platform::SharedFile opened = platform::OpenShared(path, O_RDONLY);
+  if (opened.Status != platform::OpenStatus::Opened) {
     debug::LogError(run, "Warning: Unable to open file '%s' to read data\n", path.c_str());
     return;
   }
+  base::AdoptTextFile(opened.Fd, input);
   TRACE(10, "Processing data file '%s'\n", path.c_str());
   base::SkipByteOrderMark(input);
   if (debug::DebugLevel < 10 && !reader.NumberLines) {

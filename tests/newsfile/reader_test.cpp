@@ -3,6 +3,7 @@
 #include "newsfile/reader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -187,6 +188,23 @@ TEST_F(ReaderTest, MissingAndUnreadableFiles) {
   EXPECT_EQ(trace, "");
   EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + dir + "' to read data\n"),
             std::string::npos);
+}
+
+// A news data file that is a symbolic link or a FIFO is not read (and an idle
+// FIFO is not waited on): the open warning, no items.
+TEST_F(ReaderTest, LinksAndFifosAreNotRead) {
+  std::string real = Write("real.txt", "#START\nHello\n#END\n");
+  std::string link = PathOf("link.txt");
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  std::string fifo = PathOf("fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {link, fifo}) {
+    ReadNewsFile(path);
+    EXPECT_NE(ErrorLog().find("Warning: Unable to open file '" + path + "' to read data\n"),
+              std::string::npos)
+        << path;
+  }
+  EXPECT_TRUE(ItemLines().empty());
 }
 
 TEST_F(ReaderTest, FilesKeepTheirOrderAndGroupsNeverSpanFiles) {
