@@ -42,14 +42,14 @@ enum OptionCode : int {
   kOptCsv,
 };
 
-struct OptionSpec {
+struct LongOption {
   const char* Name;
   int HasArgument;
   int Code;
   unsigned Subcommands;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr LongOption kOptions[] = {
     {"help", no_argument, kOptHelp, kAll},
     {"version", no_argument, kOptVersion, kAll},
     {"quiet", no_argument, kOptQuiet, kCheck},
@@ -72,9 +72,9 @@ constexpr OptionSpec kOptions[] = {
 // Leading ':' so that a missing argument is told apart from an unknown option.
 constexpr const char* kShortOptions = ":hVqu:d:g:l:m:BIP:R:K:S:";
 
-const OptionSpec* FindSpec(int code) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.Code == code) return &spec;
+const LongOption* FindLongOption(int code) {
+  for (const LongOption& entry : kOptions) {
+    if (entry.Code == code) return &entry;
   }
   return nullptr;
 }
@@ -151,8 +151,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   }
 
   std::vector<struct option> longOptions;
-  for (const OptionSpec& spec : kOptions) {
-    longOptions.push_back({spec.Name, spec.HasArgument, nullptr, spec.Code});
+  for (const LongOption& entry : kOptions) {
+    longOptions.push_back({entry.Name, entry.HasArgument, nullptr, entry.Code});
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -172,16 +172,16 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       return Fail(base::Format("unrecognized option '%s'", arg));
     }
     if (code == ':') {
-      const OptionSpec* spec = FindSpec(optopt);
-      if (spec != nullptr && std::strncmp(arg, "--", 2) == 0) {
-        return Fail(base::Format("option '--%s' requires an argument", spec->Name));
+      const LongOption* entry = FindLongOption(optopt);
+      if (entry != nullptr && std::strncmp(arg, "--", 2) == 0) {
+        return Fail(base::Format("option '--%s' requires an argument", entry->Name));
       }
       return Fail(base::Format("option requires an argument -- '%c'", optopt));
     }
-    const OptionSpec* spec = FindSpec(code);
-    if (spec == nullptr) return Fail(base::Format("unrecognized option '%s'", arg));
-    if ((spec->Subcommands & bit) == 0) {
-      return Fail(base::Format("option '--%s' does not apply to %s", spec->Name, first.c_str()));
+    const LongOption* entry = FindLongOption(code);
+    if (entry == nullptr) return Fail(base::Format("unrecognized option '%s'", arg));
+    if ((entry->Subcommands & bit) == 0) {
+      return Fail(base::Format("option '--%s' does not apply to %s", entry->Name, first.c_str()));
     }
     switch (code) {
       case kOptHelp:
@@ -271,7 +271,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
 
 std::vector<std::string> LongOptionNames() {
   std::vector<std::string> names;
-  for (const OptionSpec& spec : kOptions) names.emplace_back(spec.Name);
+  for (const LongOption& entry : kOptions) names.emplace_back(entry.Name);
   return names;
 }
 

@@ -1,5 +1,5 @@
 // The format is walked one conversion at a time: literal text is copied, each
-// conversion specification is handed to snprintf on its own with its argument
+// conversion is handed to snprintf on its own with its argument
 // (a %s argument escaped first), so that widths, precisions and flags behave
 // exactly as in the whole format.
 #include "debug/escaped_format.h"
@@ -22,21 +22,22 @@ bool IsControl(unsigned char c) {
   return c < 32 || c == 127;
 }
 
-// Formats one conversion specification `spec` (a piece of the program's own
+// Formats one conversion `conversionText` (a piece of the program's own
 // format) with up to two '*' values and `value`.
 template <typename T>
-void Piece(std::string& out, const std::string& spec, const int* stars, int starCount, T value) {
+void Piece(std::string& out, const std::string& conversionText, const int* stars, int starCount,
+           T value) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   switch (starCount) {
     case 0:
-      out += base::Format(spec.c_str(), value);
+      out += base::Format(conversionText.c_str(), value);
       break;
     case 1:
-      out += base::Format(spec.c_str(), stars[0], value);
+      out += base::Format(conversionText.c_str(), stars[0], value);
       break;
     default:
-      out += base::Format(spec.c_str(), stars[0], stars[1], value);
+      out += base::Format(conversionText.c_str(), stars[0], stars[1], value);
       break;
   }
 #pragma GCC diagnostic pop
@@ -73,7 +74,7 @@ std::string VFormatEscaped(const char* format, va_list args) {
       p += n;
       continue;
     }
-    // One specification: flags, width, precision, length, conversion.
+    // One conversion: flags, width, precision, length, conversion.
     const char* start = p++;
     if (*p == '%') {
       out += '%';
@@ -99,45 +100,46 @@ std::string VFormatEscaped(const char* format, va_list args) {
     std::string length;
     while (*p && std::strchr("hljztL", *p)) length += *p++;
     if (!*p) {
-      out.append(start);  // a specification cut short: copied as text
+      out.append(start);  // a conversion cut short: copied as text
       break;
     }
     const char conversion = *p++;
-    const std::string spec(start, p);
+    const std::string conversionText(start, p);
     switch (conversion) {
       case 'd':
       case 'i':
         if (length == "ll")
-          Piece(out, spec, stars, starCount, va_arg(ap, long long));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, long long));
         else if (length == "l")
-          Piece(out, spec, stars, starCount, va_arg(ap, long));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, long));
         else if (length == "j")
-          Piece(out, spec, stars, starCount, va_arg(ap, std::intmax_t));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, std::intmax_t));
         else if (length == "z" || length == "t")
-          Piece(out, spec, stars, starCount, va_arg(ap, std::ptrdiff_t));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, std::ptrdiff_t));
         else
-          Piece(out, spec, stars, starCount, va_arg(ap, int));  // int, short, char promoted
+          Piece(out, conversionText, stars, starCount,
+                va_arg(ap, int));  // int, short, char promoted
         break;
       case 'u':
       case 'o':
       case 'x':
       case 'X':
         if (length == "ll")
-          Piece(out, spec, stars, starCount, va_arg(ap, unsigned long long));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, unsigned long long));
         else if (length == "l")
-          Piece(out, spec, stars, starCount, va_arg(ap, unsigned long));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, unsigned long));
         else if (length == "j")
-          Piece(out, spec, stars, starCount, va_arg(ap, std::uintmax_t));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, std::uintmax_t));
         else if (length == "z" || length == "t")
-          Piece(out, spec, stars, starCount, va_arg(ap, std::size_t));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, std::size_t));
         else
-          Piece(out, spec, stars, starCount, va_arg(ap, unsigned int));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, unsigned int));
         break;
       case 'c':
         if (length == "l")
-          Piece(out, spec, stars, starCount, va_arg(ap, std::wint_t));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, std::wint_t));
         else
-          Piece(out, spec, stars, starCount, va_arg(ap, int));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, int));
         break;
       case 'e':
       case 'E':
@@ -148,28 +150,28 @@ std::string VFormatEscaped(const char* format, va_list args) {
       case 'a':
       case 'A':
         if (length == "L")
-          Piece(out, spec, stars, starCount, va_arg(ap, long double));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, long double));
         else
-          Piece(out, spec, stars, starCount, va_arg(ap, double));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, double));
         break;
       case 'p':
-        Piece(out, spec, stars, starCount, va_arg(ap, void*));
+        Piece(out, conversionText, stars, starCount, va_arg(ap, void*));
         break;
       case 's': {
         if (length == "l") {
-          Piece(out, spec, stars, starCount, va_arg(ap, const wchar_t*));
+          Piece(out, conversionText, stars, starCount, va_arg(ap, const wchar_t*));
           break;
         }
         const char* text = va_arg(ap, const char*);
         std::string escaped = EscapeControlBytes(text ? std::string_view(text) : "(null)");
-        Piece(out, spec, stars, starCount, escaped.c_str());
+        Piece(out, conversionText, stars, starCount, escaped.c_str());
         break;
       }
       case 'n':
         (void)va_arg(ap, void*);
         break;
       default:
-        out += spec;  // not a conversion: copied as text
+        out += conversionText;  // not a conversion: copied as text
         break;
     }
   }
