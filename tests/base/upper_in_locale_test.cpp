@@ -7,17 +7,11 @@
 #include <vector>
 
 #include "base/text.h"
+#include "support/scoped_state.h"
 
 namespace {
 
-struct ScopedLocale {
-  std::string Previous;
-  bool Ok;
-  explicit ScopedLocale(const char* name)
-      : Previous(std::setlocale(LC_CTYPE, nullptr)),
-        Ok(std::setlocale(LC_CTYPE, name) != nullptr) {}
-  ~ScopedLocale() { std::setlocale(LC_CTYPE, Previous.c_str()); }
-};
+using testing_support::ScopedLocale;
 
 struct Case {
   const char* Name;

@@ -14,6 +14,7 @@
 
 #include "settings/run_settings.h"
 #include "support/process_runner.h"
+#include "support/scoped_state.h"
 #include "support/scripted_console.h"
 
 namespace {
@@ -151,20 +152,13 @@ TEST_F(LogErrorTest, UnwritableRecordIsShownOnceOnStandardError) {
   Settings.ErrorLogFileName = dir_ + "/AVISTOR.log";
   debug::LogError(Settings, "first record\n");
   const std::string before = testing_support::ReadFile(Settings.ErrorLogFileName);
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  struct rlimit small = saved;
-  small.rlim_cur = before.size();
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing_support::ScopedFileSizeLimit limit(before.size());
+  ASSERT_TRUE(limit.Ok);
   ::testing::internal::CaptureStderr();
   debug::LogError(Settings, "Warning: Unable to write data to file '%s'\n", "/users/X.nws");
   debug::LogError(Settings, "a second lost record\n");
   std::string err = ::testing::internal::GetCapturedStderr();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  limit.Restore();
   EXPECT_EQ(err, "Warning: Unable to write data to file '/users/X.nws'\n");
   EXPECT_EQ(testing_support::ReadFile(Settings.ErrorLogFileName), before);
 }

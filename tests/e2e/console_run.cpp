@@ -7,15 +7,6 @@
 
 namespace console_test {
 
-std::string Tty(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::string BlankRow(int columns) {
   return "\r" + std::string(static_cast<size_t>(columns - 1), ' ') + "\r";
 }

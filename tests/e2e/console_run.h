@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "support/pty_harness.h"
+#include "support/text.h"
 
 namespace console_test {
 
 inline const std::string kClear = "\x1b[2J\x1b[H";
 
-// The terminal turns each line feed the program writes into CR LF.
-std::string Tty(const std::string& text);
+using testing_support::Tty;
 
 // "\r", `columns` - 1 blanks, "\r": the program's erase of the current row.
 std::string BlankRow(int columns = 80);

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "settings/run_settings.h"
+#include "support/scoped_state.h"
 #include "support/scripted_console.h"
 
 namespace {
+
+using testing_support::ScopedLocale;
 
 struct Case {
   const char* name;
@@ -58,16 +61,6 @@ TEST(GetResponseLine, EditingEchoAndRefusedKeys) {
     EXPECT_EQ(scoped.Console.Keys.size(), 1u);
   }
 }
-
-// Sets LC_CTYPE for one test and puts the previous one back.
-struct ScopedLocale {
-  std::string Previous;
-  bool Ok;
-  explicit ScopedLocale(const char* name)
-      : Previous(std::setlocale(LC_CTYPE, nullptr)),
-        Ok(std::setlocale(LC_CTYPE, name) != nullptr) {}
-  ~ScopedLocale() { std::setlocale(LC_CTYPE, Previous.c_str()); }
-};
 
 std::vector<int> Bytes(const std::string& text) {
   std::vector<int> keys;

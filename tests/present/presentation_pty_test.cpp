@@ -10,6 +10,7 @@
 
 #include "support/process_runner.h"
 #include "support/pty_harness.h"
+#include "support/text.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ const std::string kClear = "\x1b[2J\x1b[H";
 const std::string kBlank(79, ' ');
 const std::string kBlankRow = "\r" + kBlank + "\r";
 
-// The terminal turns each line feed the program writes into CR LF.
-std::string Tty(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 std::string PlainItem(const std::string& tag, int lines) {
   std::string text = "#START\n";

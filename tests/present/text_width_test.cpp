@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_state.h"
+
 namespace {
 
-// Sets LC_CTYPE for one test and puts the previous one back.
-struct ScopedLocale {
-  std::string Previous;
-  explicit ScopedLocale(const char* name) : Previous(std::setlocale(LC_CTYPE, nullptr)) {
-    Ok = std::setlocale(LC_CTYPE, name) != nullptr;
-  }
-  ~ScopedLocale() { std::setlocale(LC_CTYPE, Previous.c_str()); }
-  bool Ok = false;
-};
+using testing_support::ScopedLocale;
 
 struct WidthCase {
   const char* Name;

@@ -14,6 +14,7 @@
 
 #include "newsfile/news_test_env.h"
 #include "proclist/processed_list.h"
+#include "support/scoped_state.h"
 
 namespace {
 
@@ -228,17 +229,10 @@ TEST_F(UserDataFileTest, FailedWriteLeavesTheOldFile) {
   proclist::AddToProcessedList(Record(), 20810, 1);
   // The error log is written before the limit is set; the new record is larger.
   std::string logBefore = ErrorLog();
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  struct rlimit small = saved;
-  small.rlim_cur = 300;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing_support::ScopedFileSizeLimit limit(300);
+  ASSERT_TRUE(limit.Ok);
   PutProcessedList(path);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  limit.Restore();
 
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_NE(ErrorLog().find("Warning: Unable to write data to file '" + path + "'\n"),

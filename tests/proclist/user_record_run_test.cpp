@@ -15,6 +15,7 @@
 
 #include "newsfile/news_test_env.h"
 #include "support/process_runner.h"
+#include "support/scoped_state.h"
 #include "support/user_records.h"
 
 namespace {
@@ -200,17 +201,10 @@ TEST_F(UserRecordRun, SaveFailuresLeaveTheOldFile) {
   // A full disk: writes beyond 300 bytes fail.
   std::filesystem::remove(PathOf("AVISTOR.log"));
   WriteFile(UserFile("BOB"), old);
-  struct rlimit saved, small;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  small = saved;
-  small.rlim_cur = 300;
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing_support::ScopedFileSizeLimit limit(300);
+  ASSERT_TRUE(limit.Ok);
   RunResult full = Run({"news.txt"}, "BOB");
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  limit.Restore();
   EXPECT_EQ(ReadFile(UserFile("BOB")), old);
   EXPECT_EQ(
       CountOf(ErrorLog(), "Warning: Unable to write data to file '" + UserFile("BOB") + "'\n"), 1u)

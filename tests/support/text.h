@@ -13,4 +13,14 @@ inline size_t CountOf(const std::string& text, const std::string& what) {
   return n;
 }
 
+// `text` as a terminal shows it: each line feed the program writes becomes CR LF.
+inline std::string Tty(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace testing_support
