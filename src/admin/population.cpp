@@ -3,8 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "base/format.h"
+#include "platform/accounts.h"
 
 namespace admin {
 
@@ -39,25 +39,14 @@ bool IsRecordName(std::string_view name) {
 
 Population GroupPopulation(const std::string& group) {
   Population result;
-  errno = 0;
-  struct group* gr = ::getgrnam(group.c_str());
-  if (gr == nullptr) {
-    result.Error = errno != 0 ? base::Format("cannot look up group '%s': %s", group.c_str(),
-                                             std::strerror(errno))
-                              : base::Format("no group named '%s'", group.c_str());
+  platform::GroupMembers members = platform::MembersOfGroup(group);
+  if (!members.Found) {
+    result.Error = members.Error != 0 ? base::Format("cannot look up group '%s': %s", group.c_str(),
+                                                     std::strerror(members.Error))
+                                      : base::Format("no group named '%s'", group.c_str());
     return result;
   }
-  gid_t gid = gr->gr_gid;
-  for (char** member = gr->gr_mem; member != nullptr && *member != nullptr; ++member) {
-    result.Names.emplace_back(*member);
-  }
-  // The primary group is not listed in the group database; only the passwd
-  // entries say who has it.
-  ::setpwent();
-  while (struct passwd* pw = ::getpwent()) {
-    if (pw->pw_gid == gid) result.Names.emplace_back(pw->pw_name);
-  }
-  ::endpwent();
+  result.Names = std::move(members.Names);
   SortUnique(result.Names);
   result.Ok = true;
   return result;
@@ -113,7 +102,7 @@ RecordListing ListRecords(const std::string& dir) {
     RecordOwner record;
     record.FileName = name;
     record.OwnerUid = st.st_uid;
-    if (struct passwd* pw = ::getpwuid(st.st_uid)) record.Owner = pw->pw_name;
+    record.Owner = platform::UserNameOf(st.st_uid);
     result.Records.push_back(std::move(record));
   }
   ::closedir(stream);
@@ -125,8 +114,8 @@ RecordListing ListRecords(const std::string& dir) {
 }
 
 long RecordOwnerOf(const std::string& userName) {
-  struct passwd* pw = ::getpwnam(userName.c_str());
-  return pw != nullptr ? static_cast<long>(pw->pw_uid) : 0;
+  std::optional<uid_t> uid = platform::UserIdOf(userName);
+  return uid ? static_cast<long>(*uid) : 0;
 }
 
 Population OwnerPopulation(const RecordListing& listing) {

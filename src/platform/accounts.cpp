@@ -91,4 +91,53 @@ bool GroupExists(const std::string& name) {
   });
 }
 
+GroupMembers MembersOfGroup(const std::string& name) {
+  GroupMembers result;
+  group entry{};
+  std::vector<char> buffer(kFirstBufferSize);
+  for (;;) {
+    group* found = nullptr;
+    int error = getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < kLargestBufferSize) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0) {
+      result.Error = error;
+      return result;
+    }
+    if (found == nullptr) return result;
+    break;
+  }
+  result.Found = true;
+  for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
+    result.Names.emplace_back(*member);
+  }
+  const gid_t gid = entry.gr_gid;
+  ::setpwent();
+  while (passwd* account = ::getpwent()) {
+    if (account->pw_gid == gid) result.Names.emplace_back(account->pw_name);
+  }
+  ::endpwent();
+  return result;
+}
+
+std::optional<uid_t> UserIdOf(const std::string& name) {
+  passwd entry{};
+  std::vector<char> buffer;
+  if (!FindUser(name, entry, buffer)) return std::nullopt;
+  return entry.pw_uid;
+}
+
+std::string UserNameOf(uid_t uid) {
+  passwd entry{};
+  std::vector<char> buffer;
+  if (!LookUp(entry, buffer, [&](passwd* e, char* b, size_t n, passwd** r) {
+        return getpwuid_r(uid, e, b, n, r);
+      })) {
+    return std::string();
+  }
+  return entry.pw_name;
+}
+
 }  // namespace platform
