@@ -5,7 +5,10 @@
 // other round) and each figure is the median of its rounds, so that the load of
 // a shared machine falls on both sides alike. Prints a markdown table.
 //
-//   run_bench [--rounds N] [--dir DIR] [LABEL=]PROGRAM...
+//   run_bench [--rounds N] [--dir DIR] [--keep] [LABEL=]PROGRAM...
+//
+// --keep leaves the work directory with its data files in place (its name is
+// printed), for profiling a run by hand.
 //
 // Several programs (an old and a new build) are measured side by side in the
 // same rounds. The data files are generated here, with the CRC computed bit by
@@ -292,12 +295,15 @@ std::string Fixed(double v, int digits) {
 
 int main(int argc, char** argv) {
   int rounds = 31;
+  bool keep = false;
   fs::path base = fs::temp_directory_path();
   std::vector<Program> programs;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) {
       rounds = std::atoi(argv[++i]);
+    } else if (a == "--keep") {
+      keep = true;
     } else if (a == "--dir" && i + 1 < argc) {
       base = argv[++i];
     } else if (!a.empty() && a[0] != '-') {
@@ -309,11 +315,11 @@ int main(int argc, char** argv) {
       if (access(p.Path.c_str(), X_OK) != 0) Fail("no program at " + p.Path);
       programs.push_back(p);
     } else {
-      Fail("usage: run_bench [--rounds N] [--dir DIR] [LABEL=]PROGRAM...");
+      Fail("usage: run_bench [--rounds N] [--dir DIR] [--keep] [LABEL=]PROGRAM...");
     }
   }
   if (programs.empty() || rounds < 1)
-    Fail("usage: run_bench [--rounds N] [--dir DIR] [LABEL=]PROGRAM...");
+    Fail("usage: run_bench [--rounds N] [--dir DIR] [--keep] [LABEL=]PROGRAM...");
   unsetenv("DEBUG");
 
   std::string pattern = (base / "avistor-bench-XXXXXX").string();
@@ -409,6 +415,10 @@ int main(int argc, char** argv) {
   growth(1, 3, "25k to 100k");
   growth(2, 4, "50k to 200k");
 
+  if (keep) {
+    std::printf("\nThe data files are kept in %s.\n", dir.c_str());
+    return 0;
+  }
   std::error_code ec;
   fs::remove_all(dir, ec);
   return 0;
