@@ -13,6 +13,7 @@
 #include "newsfile/directive.h"
 #include "newsfile/expiry_date.h"
 #include "newsfile/reader.h"
+#include "newsfile/short_argument.h"
 #include "settings/run_settings.h"
 
 namespace newsfile {
@@ -23,28 +24,6 @@ void TrimTrailingWhiteSpace(std::string& line) {
   size_t end = line.size();
   while (end > 0 && base::IsSpace(line[end - 1])) --end;
   line.resize(end);
-}
-
-// A 16-bit signed argument of #ID or #COUNT, read as "%d" would: white space
-// skipped, one optional sign, at least one digit; anything after the number
-// is ignored. The magnitude stops growing far outside the 16-bit range, so
-// that any number of digits is safe.
-bool ReadShortArgument(std::string_view argument, short& out) {
-  const char* p = argument.data();
-  const char* end = p + argument.size();
-  while (p < end && base::IsSpace(*p)) ++p;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* first = p;
-  long magnitude = 0;
-  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) {
-    if (magnitude < 1000000L) magnitude = magnitude * 10 + (*p - '0');
-  }
-  if (p == first) return false;
-  long value = negative ? -magnitude : magnitude;
-  if (value < -32768 || value > 32767) return false;
-  out = static_cast<short>(value);
-  return true;
 }
 
 // The text after a #PROMPT or #RESPONSE name, less the separator in front of it.
@@ -335,69 +314,10 @@ bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
   return true;
 }
 
-// The untraced builder for a simple item (see SimpleItem), straight from the
-// views: the same trimming, blank checks, directive values, text lines and
-// CRC as BuildFromViews, without a NewsItem. Returns false, having changed
-// nothing, for a group that holds any other directive or a bad #ID or #COUNT
-// argument; BuildFromViews then builds it (and reports the bad line).
-bool OfferSimple(NewsReader& reader, int count) {
-  if (count <= 0) return true;  // nothing to build, as BuildFromViews finds
-  std::vector<std::string_view>& views = reader.Lines.Views;
-  const std::vector<short>& ids = reader.Lines.Ids;
-  SimpleItem item;
-  bool noCrc = false;
-  // First the directives, which trimming does not change: only trailing white
-  // space would go, and a number is read up to its last digit.
-  for (int i = 0; i < count; ++i) {
-    short id = ids[static_cast<size_t>(i)];
-    if (id == kDirectiveText) continue;
-    if (id == kDirectiveId || id == kDirectiveCount) {
-      short& field = id == kDirectiveId ? item.ID : item.Count;
-      std::string_view line = views[static_cast<size_t>(i)];
-      if (!ReadShortArgument(line.substr(DirectiveTable[id].NameLength), field)) return false;
-    } else if (id == kDirectiveNoCrc) {
-      noCrc = true;
-    } else {
-      return false;
-    }
-  }
-  bool anyCharacter = false;
-  for (int i = 0; i < count; ++i) {
-    std::string_view& line = views[static_cast<size_t>(i)];
-    line = WithoutTrailingWhiteSpace(line);
-    if (!line.empty()) anyCharacter = true;
-  }
-  if (!anyCharacter) return true;  // a blank group: dropped
-  while (views[static_cast<size_t>(count) - 1].empty()) --count;
-
-  // The text lines, moved to the front of the views: blank lines in front of
-  // the text dropped. The CRC goes over the lines run together (nothing
-  // separates them in it): one run of the folding over a few hundred bytes
-  // costs less than one per line.
-  std::string& together = reader.Text;
-  together.clear();
-  std::size_t text = 0;
-  for (int i = 0; i < count; ++i) {
-    if (ids[static_cast<size_t>(i)] != kDirectiveText) continue;
-    std::string_view line = views[static_cast<size_t>(i)];
-    if (text == 0 && (line.empty() || line[0] == '\r' || line[0] == '\n')) continue;
-    views[text++] = line;
-    if (!noCrc) together.append(line);
-  }
-  std::uint16_t crc = kCrc16Initial;
-  if (!noCrc) Crc16Update(together.data(), static_cast<std::uint32_t>(together.size()), crc);
-  item.CRC16 = noCrc ? 0 : crc;
-  item.Lines = views.data();
-  item.LineCount = text;
-  reader.SimpleSink(reader.SimpleOwner, item);
-  return true;
-}
-
 }  // namespace
 
 void NewNewsDataFromViews(NewsReader& reader, int count, const settings::RunSettings& run,
                           const ItemSink& sink) {
-  if (reader.SimpleSink != nullptr && OfferSimple(reader, count)) return;
   if (!BuildFromViews(reader, count, reader.Spare, run)) return;
   if (sink(reader.Spare)) reader.Spare = NewsItem();  // the sink took it over
   reader.PendingText.clear();

@@ -17,6 +17,8 @@ void NewNewsData(NewsReader& reader, int count, const settings::RunSettings& run
 // The same for the untraced reading: the lines are the line buffer's Views,
 // with the directive of each as the reader found it. Only when no trace of the
 // reader, the builder or the item list is due (the debug level is below 10).
+// Every group goes to `sink`: simple items that the reader's SimpleSink
+// decides never come here.
 void NewNewsDataFromViews(NewsReader& reader, int count, const settings::RunSettings& run,
                           const ItemSink& sink);
 

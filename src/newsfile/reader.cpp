@@ -6,11 +6,14 @@
 #include <fcntl.h>
 
 #include "base/file_io.h"
+#include "base/text.h"
 #include "base/text_file.h"
 #include "debug/error_log.h"
 #include "debug/trace.h"
 #include "newsfile/builder.h"
+#include "newsfile/crc16.h"
 #include "newsfile/directive.h"
+#include "newsfile/short_argument.h"
 #include "platform/safe_file.h"
 
 namespace newsfile {
@@ -47,6 +50,7 @@ void StoreView(NewsLineBuffer& buffer, int& count, std::string_view line, short 
     buffer.Slots.resize(static_cast<size_t>(buffer.Capacity));
     buffer.Views.resize(static_cast<size_t>(buffer.Capacity));
     buffer.Ids.resize(static_cast<size_t>(buffer.Capacity));
+    buffer.TextSlots.resize(static_cast<size_t>(buffer.Capacity));
   }
   buffer.Views[static_cast<size_t>(count)] = line;
   buffer.Ids[static_cast<size_t>(count)] = id;
@@ -65,14 +69,110 @@ void KeepWaitingLines(NewsLineBuffer& buffer, int count) {
   }
 }
 
+std::string_view WithoutTrailingWhiteSpace(std::string_view line) {
+  size_t end = line.size();
+  while (end > 0 && base::IsSpace(line[end - 1])) --end;
+  return line.substr(0, end);
+}
+
+// What the reading has learnt of the group so far, line by line, so that a
+// simple item (see SimpleItem) is decided when its group ends, without
+// another pass over its lines. It follows the builder's rules: lines trimmed
+// of trailing white space, a group without a character dropped, blank lines
+// (and lines that begin with a CR) in front of the text dropped, and the
+// group's lines after its last one with a character dropped.
+struct GroupDraft {
+  bool Simple = true;         // only text, #ID, #COUNT and #NOCRC with good arguments
+  bool NoCrc = false;
+  bool AnyCharacter = false;  // a trimmed line that is not empty
+  short ID = 0;
+  short Count = 1;
+  int TextCount = 0;  // text lines kept, their slots in the line buffer's TextSlots
+  int TextKeep = 0;   // of those, the ones up to the group's last line with a character
+};
+
+// A text line (already trimmed) that goes into slot `slot`.
+inline void NoteText(GroupDraft& draft, NewsLineBuffer& buffer, std::string_view line, int slot) {
+  bool blank = line.empty();
+  if (draft.TextCount > 0 || !(blank || line[0] == '\r')) {
+    buffer.TextSlots[static_cast<size_t>(draft.TextCount++)] = slot;
+  }
+  if (!blank) {
+    draft.AnyCharacter = true;
+    draft.TextKeep = draft.TextCount;
+  }
+}
+
+// A kept line that begins with '#' (already trimmed) with its directive,
+// going into slot `slot`.
+inline void NoteDirective(GroupDraft& draft, NewsLineBuffer& buffer, std::string_view line,
+                          short id, int slot) {
+  switch (id) {
+    case kDirectiveText:
+      NoteText(draft, buffer, line, slot);
+      return;
+    case kDirectiveId:
+      if (!ReadShortArgument(line.substr(DirectiveTable[id].NameLength), draft.ID))
+        draft.Simple = false;
+      break;
+    case kDirectiveCount:
+      if (!ReadShortArgument(line.substr(DirectiveTable[id].NameLength), draft.Count))
+        draft.Simple = false;
+      break;
+    case kDirectiveNoCrc:
+      draft.NoCrc = true;
+      break;
+    default:
+      draft.Simple = false;
+      break;
+  }
+  draft.AnyCharacter = true;
+  draft.TextKeep = draft.TextCount;
+}
+
+// The end of a group of `count` lines: a simple item goes to the reader's
+// SimpleSink, any other group to the builder.
+void EndGroup(NewsReader& reader, int count, const GroupDraft& draft,
+              const settings::RunSettings& run, const ItemSink& sink) {
+  if (count == 0) return;
+  if (!draft.Simple || reader.SimpleSink == nullptr) {
+    NewNewsDataFromViews(reader, count, run, sink);
+    return;
+  }
+  if (!draft.AnyCharacter) return;  // a blank group: dropped
+  // The text lines moved to the front of the views (each slot lies at or
+  // after its place), run together for the CRC: nothing separates them in it,
+  // and one run of the folding costs less than one per line.
+  std::vector<std::string_view>& views = reader.Lines.Views;
+  std::string& together = reader.Text;
+  together.clear();
+  for (int k = 0; k < draft.TextKeep; ++k) {
+    std::string_view line = views[static_cast<size_t>(reader.Lines.TextSlots[static_cast<size_t>(k)])];
+    views[static_cast<size_t>(k)] = line;
+    if (!draft.NoCrc) together.append(line);
+  }
+  SimpleItem item;
+  item.ID = draft.ID;
+  item.Count = draft.Count;
+  std::uint16_t crc = kCrc16Initial;
+  if (!draft.NoCrc) Crc16Update(together.data(), static_cast<std::uint32_t>(together.size()), crc);
+  item.CRC16 = draft.NoCrc ? 0 : crc;
+  item.Lines = views.data();
+  item.LineCount = static_cast<std::size_t>(draft.TextKeep);
+  reader.SimpleSink(reader.SimpleOwner, item);
+}
+
 // The reading loop when no trace of the reader, the builder or the item list
 // is due: the same pieces, boundaries and hand-overs as the traced loop below,
-// with the lines kept as views and one scan for LF and NUL.
+// with the lines kept as views (trimmed, as the builder would trim them), one
+// scan for LF and NUL, and simple items decided as their groups end.
 void ReadUntraced(NewsReader& reader, const settings::RunSettings& run, const ItemSink& sink) {
   base::TextFile& input = reader.Input;
+  NewsLineBuffer& lines = reader.Lines;
   int count = 0;
+  GroupDraft draft;
   for (;;) {
-    KeepWaitingLines(reader.Lines, count);
+    KeepWaitingLines(lines, count);
     std::string_view ahead = base::PeekBuffered(input);
     bool ended = input.NoMoreInput;
     std::size_t used = 0;
@@ -82,23 +182,29 @@ void ReadUntraced(NewsReader& reader, const settings::RunSettings& run, const It
       std::size_t taken = pieces.Next(used, line);
       if (taken == 0) break;
       used += taken;
-      short id = kDirectiveText;
       if (!line.empty() && line[0] == '#') {
-        id = FindDirective(line);
+        short id = FindDirective(line);
         const Directive& row = DirectiveTable[id];
         if (row.EndsItem == 1) {
-          NewNewsDataFromViews(reader, count, run, sink);
+          EndGroup(reader, count, draft, run, sink);
           count = 0;
+          draft = GroupDraft();
         }
         if (row.KeepLine != 1) continue;
+        line = WithoutTrailingWhiteSpace(line);
+        StoreView(lines, count, line, id);
+        NoteDirective(draft, lines, line, id, count - 1);
+      } else {
+        line = WithoutTrailingWhiteSpace(line);
+        StoreView(lines, count, line, kDirectiveText);
+        NoteText(draft, lines, line, count - 1);
       }
-      StoreView(reader.Lines, count, line, id);
     }
     base::Consume(input, used);
     if (ended && used == ahead.size()) break;
   }
   base::CloseTextFile(input);
-  NewNewsDataFromViews(reader, count, run, sink);
+  EndGroup(reader, count, draft, run, sink);
 }
 
 }  // namespace

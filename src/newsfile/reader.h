@@ -32,6 +32,9 @@ struct NewsLineBuffer {
   // slot first. Ids holds each line's directive as the reader found it.
   std::vector<std::string_view> Views;
   std::vector<short> Ids;
+  // While simple items are decided as they are read: the slots of the text
+  // lines of the group being read, in order.
+  std::vector<int> TextSlots;
 };
 
 // What the reader keeps between items and files so that reading costs no
@@ -56,10 +59,10 @@ struct NewsReader {
   bool SinkTakesPendingText = false;
   std::vector<std::string_view> PendingText;
   // Set by an owner that decides simple items (see SimpleItem) by itself, for
-  // the reading it does with its own sink: the untraced builder then hands
-  // such an item to SimpleSink, with SimpleOwner, instead of building a
-  // NewsItem for the sink. A plain function, as it is called for nearly every
-  // item of a large file.
+  // the reading it does with its own sink: the untraced reading then hands
+  // such an item to SimpleSink, with SimpleOwner, as soon as its group ends,
+  // instead of building a NewsItem for the sink. A plain function, as it is
+  // called for nearly every item of a large file.
   void (*SimpleSink)(void* owner, const SimpleItem& item) = nullptr;
   void* SimpleOwner = nullptr;
   // For the administrator's checker; avistor sets none of these. With
