@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#include <sys/platform/x86.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -112,16 +115,53 @@ std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view
   return taken;
 }
 
-std::uint64_t PieceScanner::HitsAt(std::size_t block) const {
-  const char* p = data_ + block;
-  std::size_t n = size_ - block;
-  char tail[64];
-  if (n < 64) {
-    // The last bytes, padded with a byte that is neither LF nor NUL.
-    std::memset(tail, 'x', sizeof tail);
-    std::memcpy(tail, p, n);
-    p = tail;
+namespace {
+
+// One block's mask, byte by byte, for the short last block: bytes past
+// `length` count as neither.
+std::uint64_t BlockByBytes(const char* p, std::size_t length) {
+  std::uint64_t hits = 0;
+  for (std::size_t i = 0; i < length && i < 64; ++i) {
+    if (p[i] == '\n' || p[i] == '\0') hits |= std::uint64_t{1} << i;
   }
+  return hits;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void FindLineEndsAvx2(const char* p, std::size_t length,
+                                                      std::uint64_t* out, std::size_t blocks) {
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t whole = length / 64 < blocks ? length / 64 : blocks;
+  for (std::size_t k = 0; k < whole; ++k) {
+    const char* q = p + 64 * k;
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+    std::uint32_t low = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(a, lineFeed), _mm256_cmpeq_epi8(a, zero))));
+    std::uint32_t high = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(b, lineFeed), _mm256_cmpeq_epi8(b, zero))));
+    out[k] = low | (std::uint64_t{high} << 32);
+  }
+  for (std::size_t k = whole; k < blocks; ++k)
+    out[k] = 64 * k < length ? BlockByBytes(p + 64 * k, length - 64 * k) : 0;
+}
+#endif
+
+using LineEndFinder = void (*)(const char*, std::size_t, std::uint64_t*, std::size_t);
+
+LineEndFinder ChooseLineEndFinder() {
+#if defined(__x86_64__)
+  if (FindLineEndsWideAvailable()) return &FindLineEndsAvx2;
+#endif
+  return &FindLineEndsNarrow;
+}
+
+}  // namespace
+
+void FindLineEndsNarrow(const char* p, std::size_t length, std::uint64_t* out,
+                        std::size_t blocks) {
+  std::size_t whole = length / 64 < blocks ? length / 64 : blocks;
 #if defined(__SSE2__)
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
@@ -130,20 +170,58 @@ std::uint64_t PieceScanner::HitsAt(std::size_t block) const {
     return static_cast<std::uint64_t>(static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lineFeed), _mm_cmpeq_epi8(b, zero)))));
   };
-  return hits16(p) | (hits16(p + 16) << 16) | (hits16(p + 32) << 32) | (hits16(p + 48) << 48);
-#else
-  std::uint64_t hits = 0;
-  for (int i = 0; i < 64; ++i) {
-    if (p[i] == '\n' || p[i] == '\0') hits |= std::uint64_t{1} << i;
+  for (std::size_t k = 0; k < whole; ++k) {
+    const char* q = p + 64 * k;
+    out[k] = hits16(q) | (hits16(q + 16) << 16) | (hits16(q + 32) << 32) | (hits16(q + 48) << 48);
   }
-  return hits;
+#else
+  for (std::size_t k = 0; k < whole; ++k) out[k] = BlockByBytes(p + 64 * k, 64);
 #endif
+  for (std::size_t k = whole; k < blocks; ++k)
+    out[k] = 64 * k < length ? BlockByBytes(p + 64 * k, length - 64 * k) : 0;
+}
+
+bool FindLineEndsWideAvailable() {
+#if defined(__x86_64__)
+  // glibc's record of the processor, read once at start-up: no CPUID here.
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return false;
+#endif
+}
+
+void FindLineEndsWide(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks) {
+#if defined(__x86_64__)
+  if (FindLineEndsWideAvailable()) {
+    FindLineEndsAvx2(p, length, out, blocks);
+    return;
+  }
+#endif
+  FindLineEndsNarrow(p, length, out, blocks);
+}
+
+void FindLineEnds(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks) {
+  static const LineEndFinder finder = ChooseLineEndFinder();
+  finder(p, length, out, blocks);
+}
+
+void PieceScanner::FillMasks(std::size_t block) {
+  std::size_t left = size_ - block;
+  std::size_t blocks = (left + 63) / 64;
+  if (blocks > kMaskBlocks) blocks = kMaskBlocks;
+  FindLineEnds(data_ + block, left, masks_, blocks);
+  mask_ = masks_;
 }
 
 void PieceScanner::Seek(std::size_t at) {
   next_ = at;
   block_ = at;
-  hits_ = at < size_ ? HitsAt(at) : 0;
+  if (at < size_) {
+    FillMasks(at);
+    hits_ = *mask_;
+  } else {
+    hits_ = 0;
+  }
 }
 
 std::size_t PieceScanner::Resync(std::size_t at, std::string_view& text) {

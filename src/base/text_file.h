@@ -59,26 +59,43 @@ inline void Consume(TextFile& file, std::size_t length) {
 // piece (kPieceLength bytes or fewer while the input has not ended).
 std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view& text);
 
+// Bit i of word k: an LF or a NUL at p[64 * k + i], for the `blocks` blocks
+// of 64 bytes at `p`, of which `length` bytes may be read (the last block may
+// be short; the bytes after `length` count as neither). The widest vectors
+// the processor has, chosen at the first call.
+void FindLineEnds(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
+
+// The same with SSE2 (or byte by byte) and, where the processor has them,
+// with AVX2 instructions, for the tests that compare them.
+void FindLineEndsNarrow(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
+bool FindLineEndsWideAvailable();
+void FindLineEndsWide(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
+
 // Splits a buffer (what PeekBuffered showed) into pieces as SplitPiece does,
-// one after the other, finding the line feeds and NULs 64 bytes at a time:
-// one scan of the buffer instead of one per piece.
+// one after the other, from masks of its line feeds and NULs made for 4 KB at
+// a time: one tight scan of the buffer instead of one per piece.
 class PieceScanner {
  public:
   PieceScanner(std::string_view ahead, bool inputEnded)
-      : data_(ahead.data()), size_(ahead.size()), ended_(inputEnded) {
+      : data_(ahead.data()),
+        size_(ahead.size()),
+        ended_(inputEnded),
+        limit_(inputEnded ? ahead.size()
+                          : (ahead.size() > kPieceLength ? ahead.size() - kPieceLength : 0)) {
     Seek(0);
   }
 
   // The piece that starts at `at` (0 or where the last piece ended), as
   // SplitPiece(ahead.substr(at), inputEnded, text) gives it.
   std::size_t Next(std::size_t at, std::string_view& text) {
-    std::size_t available = size_ - at;
-    if (available == 0 || (!ended_ && available <= kPieceLength)) return 0;
+    // Nothing left, or not a whole piece's worth while the input goes on.
+    if (at >= limit_) return 0;
     if (at == next_) {
       while (hits_ == 0) {
         block_ += 64;
         if (block_ >= size_) return Resync(at, text);
-        hits_ = HitsAt(block_);
+        if (++mask_ == masks_ + kMaskBlocks) FillMasks(block_);
+        hits_ = *mask_;
       }
       std::size_t hit = block_ + static_cast<std::size_t>(__builtin_ctzll(hits_));
       hits_ &= hits_ - 1;
@@ -96,19 +113,24 @@ class PieceScanner {
   }
 
  private:
+  static constexpr std::size_t kMaskBlocks = 64;
+
   // SplitPiece for the piece at `at` (a NUL, a piece cut at its length, the
   // last bytes without a line end), and the scan set up again after it.
   std::size_t Resync(std::size_t at, std::string_view& text);
   void Seek(std::size_t at);
-  // Bit i: an LF or NUL at block + i.
-  std::uint64_t HitsAt(std::size_t block) const;
+  // The masks of the blocks from `block` on; mask_ points at the first.
+  void FillMasks(std::size_t block);
 
   const char* data_;
   std::size_t size_;
   bool ended_;
+  std::size_t limit_;       // Next gives nothing from here on
   std::size_t next_ = 0;    // where the piece after the last one starts
   std::size_t block_ = 0;   // the 64 bytes that hits_ covers start here
   std::uint64_t hits_ = 0;  // the LFs and NULs of that block from next_ on
+  const std::uint64_t* mask_ = nullptr;  // the mask of block_ in masks_
+  std::uint64_t masks_[kMaskBlocks];
 };
 
 // The piece as a C string would see it: up to its first NUL byte.

@@ -183,7 +183,8 @@ void ReadUntraced(NewsReader& reader, const settings::RunSettings& run, const It
       if (taken == 0) break;
       used += taken;
       if (!line.empty() && line[0] == '#') {
-        short id = FindDirective(line);
+        // FindDirective's trace line is not due here.
+        short id = MatchDirective(line);
         const Directive& row = DirectiveTable[id];
         if (row.EndsItem == 1) {
           EndGroup(reader, count, draft, run, sink);

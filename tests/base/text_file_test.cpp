@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +74,40 @@ TEST(PieceScannerTest, EmptyAndTinyBuffers) {
                              std::string("\r\n"), std::string(1, '\0'), std::string("a\nb")}) {
     for (bool ended : {true, false}) {
       EXPECT_EQ(ByScanner(buffer, ended), BySplitPiece(buffer, ended)) << buffer.size();
+    }
+  }
+}
+
+// The masks of line feeds and NULs, from every path this processor can run,
+// against a byte-by-byte reading: every length up to five blocks at every
+// start offset within a block, with LFs and NULs at random places and
+// lookalike bytes (LF + 128, CR, 0xFF) around them, and fewer words asked
+// for than the bytes would fill.
+TEST(LineEndMasksTest, EveryPathMarksExactlyTheLineFeedsAndNuls) {
+  std::mt19937 random(99);
+  std::string bytes(64 * 6 + 64, 'a');
+  const char kinds[] = {'\n', '\0', '\r', static_cast<char>(0x8A), static_cast<char>(0xFF), 'x'};
+  for (char& b : bytes) b = kinds[random() % 6];
+  using Finder = void (*)(const char*, std::size_t, std::uint64_t*, std::size_t);
+  std::vector<std::pair<const char*, Finder>> paths = {{"narrow", &base::FindLineEndsNarrow},
+                                                       {"chosen", &base::FindLineEnds}};
+  if (base::FindLineEndsWideAvailable()) paths.push_back({"wide", &base::FindLineEndsWide});
+  for (std::size_t offset = 0; offset < 64; ++offset) {
+    for (std::size_t length = 0; length <= 64 * 5; ++length) {
+      const char* p = bytes.data() + offset;
+      std::size_t blocks = (length + 63) / 64;
+      for (std::size_t asked : {blocks, blocks > 0 ? blocks - 1 : 0}) {
+        std::vector<std::uint64_t> want(asked, 0);
+        for (std::size_t i = 0; i < length && i / 64 < asked; ++i)
+          if (p[i] == '\n' || p[i] == '\0') want[i / 64] |= std::uint64_t{1} << (i % 64);
+        for (const auto& [name, find] : paths) {
+          std::vector<std::uint64_t> got(asked + 1, 0x5A5A5A5A5A5A5A5Aull);
+          find(p, length, got.data(), asked);
+          ASSERT_EQ(got[asked], 0x5A5A5A5A5A5A5A5Aull) << name << ": wrote past the words asked for";
+          got.pop_back();
+          ASSERT_EQ(got, want) << name << ", offset " << offset << ", length " << length;
+        }
+      }
     }
   }
 }
