@@ -5,6 +5,9 @@
 
 #include <fcntl.h>
 
+#include <cstring>
+#include <memory>
+
 #include "base/file_io.h"
 #include "base/text.h"
 #include "base/text_file.h"
@@ -144,18 +147,32 @@ void EndGroup(NewsReader& reader, int count, const GroupDraft& draft,
   // after its place), run together for the CRC: nothing separates them in it,
   // and one run of the folding costs less than one per line.
   std::vector<std::string_view>& views = reader.Lines.Views;
-  std::string& together = reader.Text;
-  together.clear();
+  const std::vector<int>& slots = reader.Lines.TextSlots;
+  std::size_t total = 0;
   for (int k = 0; k < draft.TextKeep; ++k) {
-    std::string_view line = views[static_cast<size_t>(reader.Lines.TextSlots[static_cast<size_t>(k)])];
+    std::string_view line = views[static_cast<size_t>(slots[static_cast<size_t>(k)])];
     views[static_cast<size_t>(k)] = line;
-    if (!draft.NoCrc) together.append(line);
+    total += line.size();
+  }
+  std::uint16_t crc = kCrc16Initial;
+  if (!draft.NoCrc && total > 0) {
+    if (total > reader.SimpleTextCapacity) {
+      reader.SimpleTextCapacity = total > 2 * reader.SimpleTextCapacity
+                                      ? total
+                                      : 2 * reader.SimpleTextCapacity;
+      reader.SimpleText = std::make_unique_for_overwrite<char[]>(reader.SimpleTextCapacity);
+    }
+    char* out = reader.SimpleText.get();
+    for (int k = 0; k < draft.TextKeep; ++k) {
+      std::string_view line = views[static_cast<size_t>(k)];
+      std::memcpy(out, line.data(), line.size());
+      out += line.size();
+    }
+    Crc16Update(reader.SimpleText.get(), static_cast<std::uint32_t>(total), crc);
   }
   SimpleItem item;
   item.ID = draft.ID;
   item.Count = draft.Count;
-  std::uint16_t crc = kCrc16Initial;
-  if (!draft.NoCrc) Crc16Update(together.data(), static_cast<std::uint32_t>(together.size()), crc);
   item.CRC16 = draft.NoCrc ? 0 : crc;
   item.Lines = views.data();
   item.LineCount = static_cast<std::size_t>(draft.TextKeep);
