@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace newsfile {
@@ -128,6 +130,22 @@ inline short MatchDirective(std::string_view line) {
     default:
       return kDirectiveText;
   }
+}
+
+// MatchDirective for a line that begins with '#', with the two directives of
+// nearly every item, #ID and #END, told from the line's first four bytes
+// (letters without case, as MatchDirective compares them: clearing the 0x20
+// bit matches the same two bytes that setting it does).
+inline short QuickDirective(std::string_view line) {
+  if (line.size() >= 4) {
+    std::uint32_t head;
+    std::memcpy(&head, line.data(), sizeof head);
+    constexpr std::uint32_t kId = '#' | ('I' << 8) | ('D' << 16);
+    constexpr std::uint32_t kEnd = '#' | ('E' << 8) | ('N' << 16) | (static_cast<std::uint32_t>('D') << 24);
+    if ((head & 0x00DFDFFFu) == kId) return kDirectiveId;
+    if ((head & 0xDFDFDFFFu) == kEnd) return kDirectiveEnd;
+  }
+  return MatchDirective(line);
 }
 
 // MatchDirective with a trace line of what was found.

@@ -201,7 +201,7 @@ void ReadUntraced(NewsReader& reader, const settings::RunSettings& run, const It
       used += taken;
       if (!line.empty() && line[0] == '#') {
         // FindDirective's trace line is not due here.
-        short id = MatchDirective(line);
+        short id = QuickDirective(line);
         const Directive& row = DirectiveTable[id];
         if (row.EndsItem == 1) {
           EndGroup(reader, count, draft, run, sink);

@@ -111,7 +111,8 @@ short ByTheTable(std::string_view line) {
 
 // Every name in every mix of case, cut short at every length and followed by
 // each kind of byte, and random lines of bytes that sit next to letters and
-// to '#' in the code table: the look-up gives what the table scan gives.
+// to '#' in the code table: the look-up, and the quick one for lines that
+// begin with '#', give what the table scan gives.
 TEST_F(FindDirectiveTest, AgreesWithTheTableScan) {
   const std::string tails[] = {"", " 5", "X", "x", "#", "@", "[", "`", "{", "\x03", "\xC9"};
   for (int i = 1; i < newsfile::kDirectiveRows; ++i) {
@@ -124,6 +125,9 @@ TEST_F(FindDirectiveTest, AgreesWithTheTableScan) {
         for (const std::string& tail : tails) {
           std::string line = cased.substr(0, cut) + tail;
           ASSERT_EQ(newsfile::FindDirective(line), ByTheTable(line)) << line;
+          if (line[0] == '#') {
+            ASSERT_EQ(newsfile::QuickDirective(line), ByTheTable(line)) << line;
+          }
         }
       }
     }
@@ -135,6 +139,7 @@ TEST_F(FindDirectiveTest, AgreesWithTheTableScan) {
     int length = static_cast<int>(random() % 10);
     for (int k = 0; k < length; ++k) line += bytes[random() % (sizeof bytes - 1)];
     ASSERT_EQ(newsfile::FindDirective(line), ByTheTable(line)) << line;
+    ASSERT_EQ(newsfile::QuickDirective(line), ByTheTable(line)) << line;
   }
 }
 
