@@ -29,7 +29,8 @@ bool NamesGroups(const newsfile::Audience& audience) {
 void OfferSimpleItem(void* owner, const newsfile::SimpleItem& item) {
   NewsRun& news = *static_cast<NewsRun*>(owner);
   int answer = proclist::Due(news.Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
-  newsfile::KeepSimpleItem(news.Items, item, answer);
+  // Most items of a large file are not due: no call for those.
+  if (answer >= 0) newsfile::KeepSimpleItem(news.Items, item, answer);
 }
 
 }  // namespace

@@ -60,8 +60,16 @@ class Generator {
         return "#ID " + std::to_string(Below(40) - 5);
       case 1:
         return "#id" + std::to_string(Below(5));
-      case 2:
-        return "#IDENTIFY";
+      case 2: {
+        // Near misses of the directives that the reading tells quickly, and
+        // arguments at the edges of the quick and the full reading.
+        static const char* const kNear[] = {
+            "#IDENTIFY", "#IDX 5",     "#ID",        "#iD 5",       "#I D 3",   "#ID\t5",
+            "#ID  +5",   "#ID 99999",  "#ID -",      "#ID 0005",    "#ID 32768", "#ID -32768",
+            "#ID 12 34", "#ID 1x",     "#END2",      "#ENd",        "#EN",      "#E",
+            "#COUNTER 2", "#COUNT",    "##ID 5",     "#\xC9" "D 5",   "#ID 123456", "#COUNT 00002"};
+        return kNear[Below(static_cast<int>(sizeof kNear / sizeof kNear[0]))];
+      }
       case 3:
         return "#COUNT " + std::to_string(Below(5) - 1);
       case 4:
@@ -152,7 +160,12 @@ class Generator {
         default:
           file += "#END\n";
       }
-      if (Below(5)) file += "#ID " + std::to_string(Below(12) - 2) + "\n";
+      if (Below(5)) {
+        // The usual form mostly, then other spellings of a good argument.
+        static const char* const kForms[] = {"#ID ", "#ID ", "#ID ", "#id ", "#ID\t", "#ID  ",
+                                             "#Id +", "#ID 000"};
+        file += kForms[Below(8)] + std::to_string(Below(12) - 2) + (Below(6) ? "" : " \t") + "\n";
+      }
       int lines = Below(6);
       for (int l = 0; l < lines; ++l) {
         switch (Below(16)) {
