@@ -118,37 +118,51 @@ std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view
 namespace {
 
 // One block's mask, byte by byte, for the short last block: bytes past
-// `length` count as neither.
-std::uint64_t BlockByBytes(const char* p, std::size_t length) {
+// `length` count as neither. `rare` is set when a CR or a NUL is among them.
+std::uint64_t BlockByBytes(const char* p, std::size_t length, bool& rare) {
   std::uint64_t hits = 0;
   for (std::size_t i = 0; i < length && i < 64; ++i) {
     if (p[i] == '\n' || p[i] == '\0') hits |= std::uint64_t{1} << i;
+    if (p[i] == '\r' || p[i] == '\0') rare = true;
   }
   return hits;
 }
 
+// The blocks from `whole` on, which may be short or lie past `length`.
+bool ShortBlocks(const char* p, std::size_t length, std::uint64_t* out, std::size_t whole,
+                 std::size_t blocks, bool rare) {
+  for (std::size_t k = whole; k < blocks; ++k)
+    out[k] = 64 * k < length ? BlockByBytes(p + 64 * k, length - 64 * k, rare) : 0;
+  return rare;
+}
+
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void FindLineEndsAvx2(const char* p, std::size_t length,
+__attribute__((target("avx2"))) bool FindLineEndsAvx2(const char* p, std::size_t length,
                                                       std::uint64_t* out, std::size_t blocks) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i carriageReturn = _mm256_set1_epi8('\r');
   const __m256i zero = _mm256_setzero_si256();
+  __m256i rare = zero;
   std::size_t whole = length / 64 < blocks ? length / 64 : blocks;
   for (std::size_t k = 0; k < whole; ++k) {
     const char* q = p + 64 * k;
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-    std::uint32_t low = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(a, lineFeed), _mm256_cmpeq_epi8(a, zero))));
-    std::uint32_t high = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(b, lineFeed), _mm256_cmpeq_epi8(b, zero))));
+    __m256i nulA = _mm256_cmpeq_epi8(a, zero), nulB = _mm256_cmpeq_epi8(b, zero);
+    std::uint32_t low = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, lineFeed), nulA)));
+    std::uint32_t high = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(b, lineFeed), nulB)));
     out[k] = low | (std::uint64_t{high} << 32);
+    __m256i returns = _mm256_or_si256(_mm256_cmpeq_epi8(a, carriageReturn),
+                                      _mm256_cmpeq_epi8(b, carriageReturn));
+    rare = _mm256_or_si256(rare, _mm256_or_si256(_mm256_or_si256(nulA, nulB), returns));
   }
-  for (std::size_t k = whole; k < blocks; ++k)
-    out[k] = 64 * k < length ? BlockByBytes(p + 64 * k, length - 64 * k) : 0;
+  return ShortBlocks(p, length, out, whole, blocks, _mm256_movemask_epi8(rare) != 0);
 }
 #endif
 
-using LineEndFinder = void (*)(const char*, std::size_t, std::uint64_t*, std::size_t);
+using LineEndFinder = bool (*)(const char*, std::size_t, std::uint64_t*, std::size_t);
 
 LineEndFinder ChooseLineEndFinder() {
 #if defined(__x86_64__)
@@ -159,26 +173,31 @@ LineEndFinder ChooseLineEndFinder() {
 
 }  // namespace
 
-void FindLineEndsNarrow(const char* p, std::size_t length, std::uint64_t* out,
+bool FindLineEndsNarrow(const char* p, std::size_t length, std::uint64_t* out,
                         std::size_t blocks) {
   std::size_t whole = length / 64 < blocks ? length / 64 : blocks;
+  bool rare = false;
 #if defined(__SSE2__)
   const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
+  __m128i rareBytes = zero;
   auto hits16 = [&](const char* q) {
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lineFeed), _mm_cmpeq_epi8(b, zero)))));
+    __m128i nul = _mm_cmpeq_epi8(b, zero);
+    rareBytes = _mm_or_si128(rareBytes, _mm_or_si128(nul, _mm_cmpeq_epi8(b, carriageReturn)));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lineFeed), nul))));
   };
   for (std::size_t k = 0; k < whole; ++k) {
     const char* q = p + 64 * k;
     out[k] = hits16(q) | (hits16(q + 16) << 16) | (hits16(q + 32) << 32) | (hits16(q + 48) << 48);
   }
+  rare = _mm_movemask_epi8(rareBytes) != 0;
 #else
-  for (std::size_t k = 0; k < whole; ++k) out[k] = BlockByBytes(p + 64 * k, 64);
+  for (std::size_t k = 0; k < whole; ++k) out[k] = BlockByBytes(p + 64 * k, 64, rare);
 #endif
-  for (std::size_t k = whole; k < blocks; ++k)
-    out[k] = 64 * k < length ? BlockByBytes(p + 64 * k, length - 64 * k) : 0;
+  return ShortBlocks(p, length, out, whole, blocks, rare);
 }
 
 bool FindLineEndsWideAvailable() {
@@ -190,26 +209,25 @@ bool FindLineEndsWideAvailable() {
 #endif
 }
 
-void FindLineEndsWide(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks) {
+bool FindLineEndsWide(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks) {
 #if defined(__x86_64__)
-  if (FindLineEndsWideAvailable()) {
-    FindLineEndsAvx2(p, length, out, blocks);
-    return;
-  }
+  if (FindLineEndsWideAvailable()) return FindLineEndsAvx2(p, length, out, blocks);
 #endif
-  FindLineEndsNarrow(p, length, out, blocks);
+  return FindLineEndsNarrow(p, length, out, blocks);
 }
 
-void FindLineEnds(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks) {
+bool FindLineEnds(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks) {
   static const LineEndFinder finder = ChooseLineEndFinder();
-  finder(p, length, out, blocks);
+  return finder(p, length, out, blocks);
 }
 
 void PieceScanner::FillMasks(std::size_t block) {
   std::size_t left = size_ - block;
   std::size_t blocks = (left + 63) / 64;
   if (blocks > kMaskBlocks) blocks = kMaskBlocks;
-  FindLineEnds(data_ + block, left, masks_, blocks);
+  // A CR in front of the first line feed counts too.
+  rare_ = FindLineEnds(data_ + block, left, masks_, blocks) ||
+          (block > 0 && data_[block - 1] == '\r');
   mask_ = masks_;
 }
 

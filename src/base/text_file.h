@@ -61,15 +61,16 @@ std::size_t SplitPiece(std::string_view ahead, bool inputEnded, std::string_view
 
 // Bit i of word k: an LF or a NUL at p[64 * k + i], for the `blocks` blocks
 // of 64 bytes at `p`, of which `length` bytes may be read (the last block may
-// be short; the bytes after `length` count as neither). The widest vectors
-// the processor has, chosen at the first call.
-void FindLineEnds(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
+// be short; the bytes after `length` count as neither). Returns true when a
+// CR or a NUL is among the bytes of those blocks. The widest vectors the
+// processor has, chosen at the first call.
+bool FindLineEnds(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
 
 // The same with SSE2 (or byte by byte) and, where the processor has them,
 // with AVX2 instructions, for the tests that compare them.
-void FindLineEndsNarrow(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
+bool FindLineEndsNarrow(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
 bool FindLineEndsWideAvailable();
-void FindLineEndsWide(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
+bool FindLineEndsWide(const char* p, std::size_t length, std::uint64_t* out, std::size_t blocks);
 
 // Splits a buffer (what PeekBuffered showed) into pieces as SplitPiece does,
 // one after the other, from masks of its line feeds and NULs made for 4 KB at
@@ -99,7 +100,15 @@ class PieceScanner {
       }
       std::size_t hit = block_ + static_cast<std::size_t>(__builtin_ctzll(hits_));
       hits_ &= hits_ - 1;
-      if (data_[hit] == '\n') {
+      if (!rare_) {
+        // No NUL and no CR around: the hit is a line feed with no CR in front.
+        std::size_t length = hit - at;
+        if (length + 1 <= kPieceLength) {
+          text = std::string_view(data_ + at, length);
+          next_ = hit + 1;
+          return length + 1;
+        }
+      } else if (data_[hit] == '\n') {
         std::size_t length = hit - at;
         bool crlf = length > 0 && data_[hit - 1] == '\r';
         if (length + 1 - (crlf ? 1 : 0) <= kPieceLength) {
@@ -130,6 +139,7 @@ class PieceScanner {
   std::size_t block_ = 0;   // the 64 bytes that hits_ covers start here
   std::uint64_t hits_ = 0;  // the LFs and NULs of that block from next_ on
   const std::uint64_t* mask_ = nullptr;  // the mask of block_ in masks_
+  bool rare_ = false;  // a CR or a NUL in the blocks of masks_ or just in front of them
   std::uint64_t masks_[kMaskBlocks];
 };
 

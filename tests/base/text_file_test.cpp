@@ -69,6 +69,31 @@ TEST(PieceScannerTest, CutsThePiecesSplitPieceCuts) {
   }
 }
 
+// Plain text (no CR, no NUL: the scanner's quick way) with one CR LF, lone CR
+// or NUL placed around the edges of the 4 KB stretches that the scanner masks
+// at a time, and lines around the piece length there.
+TEST(PieceScannerTest, RareBytesAtTheEdgesOfAStretch) {
+  for (std::size_t edge : {std::size_t{4096}, std::size_t{8192}}) {
+    for (std::size_t at = edge - 3; at <= edge + 2; ++at) {
+      for (const std::string& rare : {std::string("\r\n"), std::string("\r"), std::string(1, '\0'),
+                                      std::string()}) {
+        for (std::size_t lineLength : {std::size_t{9}, std::size_t{63}, std::size_t{254}}) {
+          std::string buffer;
+          while (buffer.size() < 3 * edge) {
+            buffer += std::string(lineLength, 'a');
+            buffer += '\n';
+          }
+          buffer.replace(at, rare.size(), rare);
+          for (bool ended : {true, false}) {
+            ASSERT_EQ(ByScanner(buffer, ended), BySplitPiece(buffer, ended))
+                << "edge " << edge << ", at " << at << ", line " << lineLength;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PieceScannerTest, EmptyAndTinyBuffers) {
   for (std::string buffer : {std::string(), std::string("\n"), std::string("a"),
                              std::string("\r\n"), std::string(1, '\0'), std::string("a\nb")}) {
@@ -78,8 +103,8 @@ TEST(PieceScannerTest, EmptyAndTinyBuffers) {
   }
 }
 
-// The masks of line feeds and NULs, from every path this processor can run,
-// against a byte-by-byte reading: every length up to five blocks at every
+// The masks of line feeds and NULs, and whether a CR or a NUL is there, from
+// every path this processor can run, against a byte-by-byte reading: every length up to five blocks at every
 // start offset within a block, with LFs and NULs at random places and
 // lookalike bytes (LF + 128, CR, 0xFF) around them, and fewer words asked
 // for than the bytes would fill.
@@ -87,8 +112,10 @@ TEST(LineEndMasksTest, EveryPathMarksExactlyTheLineFeedsAndNuls) {
   std::mt19937 random(99);
   std::string bytes(64 * 6 + 64, 'a');
   const char kinds[] = {'\n', '\0', '\r', static_cast<char>(0x8A), static_cast<char>(0xFF), 'x'};
-  for (char& b : bytes) b = kinds[random() % 6];
-  using Finder = void (*)(const char*, std::size_t, std::uint64_t*, std::size_t);
+  // Mostly plain bytes and line feeds, so that many stretches hold no CR and
+  // no NUL at all.
+  for (char& b : bytes) b = random() % 40 == 0 ? kinds[random() % 6] : random() % 8 ? 'x' : '\n';
+  using Finder = bool (*)(const char*, std::size_t, std::uint64_t*, std::size_t);
   std::vector<std::pair<const char*, Finder>> paths = {{"narrow", &base::FindLineEndsNarrow},
                                                        {"chosen", &base::FindLineEnds}};
   if (base::FindLineEndsWideAvailable()) paths.push_back({"wide", &base::FindLineEndsWide});
@@ -98,11 +125,15 @@ TEST(LineEndMasksTest, EveryPathMarksExactlyTheLineFeedsAndNuls) {
       std::size_t blocks = (length + 63) / 64;
       for (std::size_t asked : {blocks, blocks > 0 ? blocks - 1 : 0}) {
         std::vector<std::uint64_t> want(asked, 0);
-        for (std::size_t i = 0; i < length && i / 64 < asked; ++i)
+        bool wantRare = false;
+        for (std::size_t i = 0; i < length && i / 64 < asked; ++i) {
           if (p[i] == '\n' || p[i] == '\0') want[i / 64] |= std::uint64_t{1} << (i % 64);
+          if (p[i] == '\r' || p[i] == '\0') wantRare = true;
+        }
         for (const auto& [name, find] : paths) {
           std::vector<std::uint64_t> got(asked + 1, 0x5A5A5A5A5A5A5A5Aull);
-          find(p, length, got.data(), asked);
+          ASSERT_EQ(find(p, length, got.data(), asked), wantRare)
+              << name << ", offset " << offset << ", length " << length;
           ASSERT_EQ(got[asked], 0x5A5A5A5A5A5A5A5Aull) << name << ": wrote past the words asked for";
           got.pop_back();
           ASSERT_EQ(got, want) << name << ", offset " << offset << ", length " << length;
