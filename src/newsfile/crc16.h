@@ -3,6 +3,8 @@
 // CRC is fixed to the bit.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace newsfile {
@@ -10,8 +12,20 @@ namespace newsfile {
 // The CRC register before the first byte; also the builder's "not yet computed".
 inline constexpr std::uint16_t kCrc16Initial = 0xFFFF;
 
+namespace detail {
+using Crc16Function = std::uint16_t (*)(const unsigned char*, std::size_t, std::uint16_t);
+// The path Crc16Update calls: at first a function that picks the fastest one
+// this processor runs, stores it here and runs it, so that every later call
+// goes straight to the chosen path without asking again.
+extern std::atomic<Crc16Function> crc16_path;
+}  // namespace detail
+
 // Feeds `length` bytes into `crc` (polynomial 0x1021, not reflected, no final
-// XOR) and returns the new value. The lookup table is built on the first call.
-std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t& crc);
+// XOR) and returns the new value.
+inline std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t& crc) {
+  crc = detail::crc16_path.load(std::memory_order_relaxed)(static_cast<const unsigned char*>(data),
+                                                           length, crc);
+  return crc;
+}
 
 }  // namespace newsfile
