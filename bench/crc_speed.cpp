@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "newsfile/crc16.h"
@@ -70,6 +72,38 @@ double WholeBuffer(Path path, const std::vector<unsigned char>& data, std::uint1
   return Now() - start;
 }
 
+// Nanoseconds per item of `lines` lines of `size` bytes, the items spread
+// over the first 64 KB, each from the initial register: 0 copies the lines
+// into one string and makes one call, 1 makes one call a line, 2 calls
+// Crc16UpdateSpans.
+double PerItem(int way, const std::vector<unsigned char>& data, std::size_t lines, std::size_t size,
+               std::uint16_t& sink) {
+  constexpr std::size_t kSpread = 64 * 1024;
+  std::vector<std::string_view> views;
+  for (std::size_t at = 0; at + size <= kSpread; at += size + 8)
+    views.emplace_back(reinterpret_cast<const char*>(data.data()) + at, size);
+  std::string together;
+  std::size_t k = 0;
+  double start = Now();
+  for (int i = 0; i < kCalls; ++i) {
+    if (k + lines > views.size()) k = 0;
+    std::uint16_t crc = newsfile::kCrc16Initial;
+    if (way == 0) {
+      together.clear();
+      for (std::size_t l = 0; l < lines; ++l) together.append(views[k + l]);
+      newsfile::Crc16Update(together.data(), static_cast<std::uint32_t>(together.size()), crc);
+    } else if (way == 1) {
+      for (std::size_t l = 0; l < lines; ++l)
+        newsfile::Crc16Update(views[k + l].data(), static_cast<std::uint32_t>(size), crc);
+    } else {
+      newsfile::Crc16UpdateSpans(&views[k], lines, crc);
+    }
+    sink ^= crc;
+    k += lines;
+  }
+  return (Now() - start) / kCalls;
+}
+
 }  // namespace
 
 int main() {
@@ -118,6 +152,28 @@ int main() {
       else
         std::printf(" |\n");
     }
+  }
+
+  struct Shape {
+    std::size_t Lines;
+    std::size_t Size;
+  } shapes[] = {{2, 70}, {5, 40}};
+  const char* ways[] = {"copy + one call", "one call a line", "Crc16UpdateSpans"};
+  std::vector<double> items[std::size(shapes)][std::size(ways)];
+  for (int r = 0; r < kRounds; ++r) {
+    for (std::size_t s = 0; s < std::size(shapes); ++s) {
+      for (std::size_t w = 0; w < std::size(ways); ++w)
+        items[s][w].push_back(
+            PerItem(static_cast<int>(w), data, shapes[s].Lines, shapes[s].Size, sink));
+    }
+  }
+  std::printf("\n| ns per item's text | %s | %s | %s |\n|---|---:|---:|---:|\n", ways[0], ways[1],
+              ways[2]);
+  for (std::size_t s = 0; s < std::size(shapes); ++s) {
+    std::printf("| %zu lines of %zu bytes |", shapes[s].Lines, shapes[s].Size);
+    for (std::size_t w = 0; w < std::size(ways); ++w)
+      std::printf(" %.1f |", Median(items[s][w]) * 1e9);
+    std::printf("\n");
   }
   return sink == 0x1234 ? 1 : 0;  // never true in practice; keeps the calls from being dropped
 }

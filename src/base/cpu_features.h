@@ -39,15 +39,24 @@ enum class CpuFeature {
 inline bool CpuHas(CpuFeature feature) {
 #ifdef AVISTOR_CPU_FEATURES_FROM_LIBC
   switch (feature) {
-    case CpuFeature::kSsse3: return CPU_FEATURE_ACTIVE(SSSE3);
-    case CpuFeature::kSse41: return CPU_FEATURE_ACTIVE(SSE4_1);
-    case CpuFeature::kAvx2: return CPU_FEATURE_ACTIVE(AVX2);
-    case CpuFeature::kBmi2: return CPU_FEATURE_ACTIVE(BMI2);
-    case CpuFeature::kPclmulqdq: return CPU_FEATURE_ACTIVE(PCLMULQDQ);
-    case CpuFeature::kVpclmulqdq: return CPU_FEATURE_ACTIVE(VPCLMULQDQ);
-    case CpuFeature::kAvx512f: return CPU_FEATURE_ACTIVE(AVX512F);
-    case CpuFeature::kAvx512bw: return CPU_FEATURE_ACTIVE(AVX512BW);
-    case CpuFeature::kAvx512vl: return CPU_FEATURE_ACTIVE(AVX512VL);
+    case CpuFeature::kSsse3:
+      return CPU_FEATURE_ACTIVE(SSSE3);
+    case CpuFeature::kSse41:
+      return CPU_FEATURE_ACTIVE(SSE4_1);
+    case CpuFeature::kAvx2:
+      return CPU_FEATURE_ACTIVE(AVX2);
+    case CpuFeature::kBmi2:
+      return CPU_FEATURE_ACTIVE(BMI2);
+    case CpuFeature::kPclmulqdq:
+      return CPU_FEATURE_ACTIVE(PCLMULQDQ);
+    case CpuFeature::kVpclmulqdq:
+      return CPU_FEATURE_ACTIVE(VPCLMULQDQ);
+    case CpuFeature::kAvx512f:
+      return CPU_FEATURE_ACTIVE(AVX512F);
+    case CpuFeature::kAvx512bw:
+      return CPU_FEATURE_ACTIVE(AVX512BW);
+    case CpuFeature::kAvx512vl:
+      return CPU_FEATURE_ACTIVE(AVX512VL);
   }
   return false;
 #else

@@ -23,11 +23,19 @@ std::uint16_t ChooseAndRun(const unsigned char* data, std::size_t length, std::u
   return chosen(data, length, crc);
 }
 
+std::uint16_t ChooseAndRunSpans(const std::string_view* spans, std::size_t count,
+                                std::uint16_t crc) {
+  Crc16SpansPath chosen = Crc16FastestSpansPath();
+  detail::crc16_spans_path.store(chosen, std::memory_order_relaxed);
+  return chosen(spans, count, crc);
+}
+
 }  // namespace
 
 namespace detail {
-// Constant-initialized, so it holds ChooseAndRun before any constructor runs.
+// Constant-initialized, so they hold the choosers before any constructor runs.
 std::atomic<Crc16Function> crc16_path{&ChooseAndRun};
+std::atomic<Crc16SpansFunction> crc16_spans_path{&ChooseAndRunSpans};
 }  // namespace detail
 
 std::uint16_t Crc16ByTables(const unsigned char* p, std::size_t length, std::uint16_t crc) {
@@ -45,6 +53,20 @@ std::uint16_t Crc16ByTables(const unsigned char* p, std::size_t length, std::uin
     value = (value << 8) ^ t[0][((value >> 8) ^ *p) & 0xFF];
   }
   return static_cast<std::uint16_t>(value);
+}
+
+std::uint16_t Crc16SpansByTables(const std::string_view* spans, std::size_t count,
+                                 std::uint16_t crc) {
+  for (std::size_t i = 0; i < count; ++i)
+    crc = Crc16ByTables(reinterpret_cast<const unsigned char*>(spans[i].data()), spans[i].size(),
+                        crc);
+  return crc;
+}
+
+Crc16SpansPath Crc16FastestSpansPath() {
+  if (Crc16WideFoldingAvailable()) return &Crc16SpansByWideFolding;
+  if (Crc16FoldingAvailable()) return &Crc16SpansByFolding;
+  return &Crc16SpansByTables;
 }
 
 Crc16Path Crc16FastestPath() {

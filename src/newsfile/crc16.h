@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace newsfile {
 
@@ -18,6 +19,8 @@ using Crc16Function = std::uint16_t (*)(const unsigned char*, std::size_t, std::
 // this processor runs, stores it here and runs it, so that every later call
 // goes straight to the chosen path without asking again.
 extern std::atomic<Crc16Function> crc16_path;
+using Crc16SpansFunction = std::uint16_t (*)(const std::string_view*, std::size_t, std::uint16_t);
+extern std::atomic<Crc16SpansFunction> crc16_spans_path;  // the same for Crc16UpdateSpans
 }  // namespace detail
 
 // Feeds `length` bytes into `crc` (polynomial 0x1021, not reflected, no final
@@ -25,6 +28,16 @@ extern std::atomic<Crc16Function> crc16_path;
 inline std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t& crc) {
   crc = detail::crc16_path.load(std::memory_order_relaxed)(static_cast<const unsigned char*>(data),
                                                            length, crc);
+  return crc;
+}
+
+// Feeds the `count` spans into `crc` as if they were one run of bytes, the
+// first span's first, and returns the new value: bit for bit the value of
+// one Crc16Update over them copied together, without the copy. For the lines
+// of an item's text.
+inline std::uint16_t Crc16UpdateSpans(const std::string_view* spans, std::size_t count,
+                                      std::uint16_t& crc) {
+  crc = detail::crc16_spans_path.load(std::memory_order_relaxed)(spans, count, crc);
   return crc;
 }
 

@@ -24,6 +24,8 @@
 // Only functions compiled for the instructions use them, so the program still
 // runs on processors without them; the callers pick a path by asking first.
 #include <array>
+#include <cstring>
+#include <string_view>
 
 #include "base/cpu_features.h"
 #include "newsfile/crc16_paths.h"
@@ -224,9 +226,157 @@ AVISTOR_CRC_WIDE_TARGET inline __m128i DirectToEnd2(__m128i head, const unsigned
   }
   __m256i fix2 = _mm256_zextsi128_si256(fix);
   for (std::size_t i = 0; i < whole; i += 2, fix2 = _mm256_setzero_si256())
-    sum = _mm256_xor_si256(sum, ToEnd2(Reverse2(_mm256_xor_si256(Load2(p + 16 * i), fix2)),
-                                       whole - 2 - i));
+    sum = _mm256_xor_si256(
+        sum, ToEnd2(Reverse2(_mm256_xor_si256(Load2(p + 16 * i), fix2)), whole - 2 - i));
   return Halves(sum);
+}
+
+// Spans: the CRC of several pieces of memory as if they were run together,
+// without copying them. The blocks are those of the run-together bytes, cut
+// from its end as above (the head, in front, as a block whose first bytes are
+// zero); each block is put together in a register from the pieces it takes
+// bytes of, and moved to the end as soon as it is complete.
+
+// Byte shuffles from 48 bytes: 16 from offset 16 + k take the first 16 - k
+// bytes of a load to block offsets k to 15 (the rest of the block zero);
+// 16 from offset k take bytes 16 - k to 15 to block offsets 0 to k - 1.
+alignas(16) constexpr unsigned char kPlaceMasks[48] = {
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+    15,   14,   13,   12,   11,   10,   9,    8,    7,    6,    5,    4,    3,    2,    1,    0,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+// The first 16 - at bytes of `raw` at block offsets at to 15 (offset 0 is a
+// block's first byte, its polynomial's top).
+AVISTOR_CRC_TARGET inline __m128i PlaceFront(__m128i raw, std::size_t at) {
+  return _mm_shuffle_epi8(raw,
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPlaceMasks + 16 + at)));
+}
+
+// Bytes 16 - k to 15 of `raw` at block offsets 0 to k - 1.
+AVISTOR_CRC_TARGET inline __m128i PlaceBack(__m128i raw, std::size_t k) {
+  return _mm_shuffle_epi8(raw, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPlaceMasks + k)));
+}
+
+// The `length` (1 to 15) bytes from p in the low bytes of a register, the
+// rest zero, reading only those bytes: two loads that overlap, or three
+// single bytes.
+AVISTOR_CRC_TARGET inline __m128i LoadShort(const unsigned char* p, std::size_t length) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  if (length >= 8) {
+    std::memcpy(&low, p, 8);
+    std::memcpy(&high, p + length - 8, 8);
+    high = length > 8 ? high >> (8 * (16 - length)) : 0;
+  } else if (length >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + length - 4, 4);
+    low = first | (std::uint64_t{last} << (8 * (length - 4)));  // the overlap holds the same bytes
+  } else {
+    low = p[0] | (std::uint64_t{p[length / 2]} << (8 * (length / 2))) |
+          (std::uint64_t{p[length - 1]} << (8 * (length - 1)));
+  }
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// How SpansByFolding moves the whole blocks of a piece to the end: `count`
+// blocks from q, the last of them followed by `after` whole blocks, the first
+// with `add` (a block) added to it. One at a time in XMM registers, or two at
+// a time in YMM registers.
+struct OneByOne {
+  AVISTOR_CRC_TARGET static __m128i Blocks(const unsigned char* q, std::size_t count,
+                                           std::size_t after, __m128i add) {
+    __m128i sum = _mm_setzero_si128();
+    for (std::size_t i = 0; i < count; ++i, add = _mm_setzero_si128())
+      sum = _mm_xor_si128(
+          sum, ToEnd(_mm_xor_si128(add, Reverse(Load(q + 16 * i))), after + count - 1 - i));
+    return sum;
+  }
+};
+
+struct TwoByTwo {
+  AVISTOR_CRC_WIDE_TARGET static __m128i Blocks(const unsigned char* q, std::size_t count,
+                                                std::size_t after, __m128i add) {
+    __m128i sum = _mm_setzero_si128();
+    if (count % 2 == 1) {
+      sum = ToEnd(_mm_xor_si128(add, Reverse(Load(q))), after + count - 1);
+      add = _mm_setzero_si128();
+      q += 16;
+      --count;
+    }
+    // The added block goes in with the first pair's first block.
+    __m256i add2 = _mm256_zextsi128_si256(add);
+    __m256i sum2 = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < count; i += 2, add2 = _mm256_setzero_si256())
+      sum2 = _mm256_xor_si256(
+          sum2, ToEnd2(_mm256_xor_si256(add2, Reverse2(Load2(q + 16 * i))), after + count - 2 - i));
+    return _mm_xor_si128(sum, Halves(sum2));
+  }
+};
+
+template <typename Mover>
+AVISTOR_CRC_TARGET __attribute__((always_inline)) inline std::uint16_t SpansByFolding(
+    const std::string_view* spans, std::size_t count, std::uint16_t crc, Crc16Path each) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    total += spans[i].size();
+    // Keeps the compiler from vectorizing a loop that runs a few times only,
+    // which costs more than it saves here.
+    asm("" : "+r"(total));
+  }
+  if (total < 16 || total > 16 * static_cast<std::size_t>(kDirect) + 15) {
+    // Too short to fold, or longer than the constants reach: one piece after another.
+    for (std::size_t i = 0; i < count; ++i)
+      crc = each(reinterpret_cast<const unsigned char*>(spans[i].data()), spans[i].size(), crc);
+    return crc;
+  }
+  std::size_t filled = (16 - total % 16) % 16;  // bytes of the pending block in place: the zeros
+  std::size_t block = (total + 15) / 16 - 1;    // whole blocks after the pending one
+  // The register meets the first two bytes, like a piece of two bytes that
+  // is added rather than run on: at offset `filled` of the first block, or
+  // its last byte and the next block's first.
+  const std::uint32_t swapped = ((crc >> 8) | (crc << 8)) & 0xFFFF;
+  const __m128i start = _mm_cvtsi32_si128(static_cast<int>(swapped));
+  __m128i pending = PlaceFront(start, filled);  // the block being put together
+  __m128i next = PlaceBack(start, filled);      // what the block after it has already
+  __m128i sum = _mm_setzero_si128();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(spans[i].data());
+    const std::size_t length = spans[i].size();
+    if (length == 0) continue;
+    if (length < 16) {
+      // The piece fills the pending block from `filled` and may run into the next.
+      const __m128i bytes = LoadShort(p, length);
+      pending = _mm_xor_si128(pending, PlaceFront(bytes, filled));
+      if (filled + length < 16) {
+        filled += length;
+        continue;
+      }
+      sum = _mm_xor_si128(sum, ToEnd(pending, block--));
+      pending = _mm_xor_si128(next, PlaceBack(bytes, filled));
+      next = _mm_setzero_si128();
+      filled = filled + length - 16;
+      continue;
+    }
+    // The first bytes complete the pending block, whole blocks follow, and
+    // the last bytes begin the next block.
+    pending = _mm_xor_si128(pending, PlaceFront(Load(p), filled));
+    sum = _mm_xor_si128(sum, ToEnd(pending, block--));
+    pending = next;
+    next = _mm_setzero_si128();
+    std::size_t rest = length - (16 - filled);
+    if (rest >= 16) {
+      const std::size_t whole = rest / 16;
+      sum = _mm_xor_si128(sum, Mover::Blocks(p + (16 - filled), whole, block + 1 - whole, pending));
+      block -= whole;
+      rest %= 16;
+      pending = _mm_setzero_si128();
+    }
+    if (rest > 0) pending = _mm_xor_si128(pending, PlaceBack(Load(p + length - 16), rest));
+    filled = rest;
+  }
+  return Reduce(sum);
 }
 
 }  // namespace
@@ -282,8 +432,9 @@ AVISTOR_CRC_WIDE_TARGET std::uint16_t Crc16ByWideFolding(const unsigned char* da
 
   const __m128i zero = _mm_setzero_si128();
   const __m128i head = Fold(start.Head, FoldConstants<16>(), zero);
-  __m256i a0 = _mm256_xor_si256(Reverse2(_mm256_xor_si256(Load2(p), _mm256_zextsi128_si256(start.FirstFix))),
-                                _mm256_zextsi128_si256(head));
+  __m256i a0 =
+      _mm256_xor_si256(Reverse2(_mm256_xor_si256(Load2(p), _mm256_zextsi128_si256(start.FirstFix))),
+                       _mm256_zextsi128_si256(head));
   __m256i a1 = Reverse2(Load2(p + 32));
   __m256i a2 = Reverse2(Load2(p + 64));
   __m256i a3 = Reverse2(Load2(p + 96));
@@ -302,7 +453,28 @@ AVISTOR_CRC_WIDE_TARGET std::uint16_t Crc16ByWideFolding(const unsigned char* da
   return Reduce(_mm_xor_si128(Halves(sum), DirectToEnd2(zero, p, whole, zero)));
 }
 
+AVISTOR_CRC_TARGET std::uint16_t Crc16SpansByFolding(const std::string_view* spans,
+                                                     std::size_t count, std::uint16_t crc) {
+  return SpansByFolding<OneByOne>(spans, count, crc, &Crc16ByFolding);
+}
+
+AVISTOR_CRC_WIDE_TARGET std::uint16_t Crc16SpansByWideFolding(const std::string_view* spans,
+                                                              std::size_t count,
+                                                              std::uint16_t crc) {
+  return SpansByFolding<TwoByTwo>(spans, count, crc, &Crc16ByWideFolding);
+}
+
 #else
+
+std::uint16_t Crc16SpansByFolding(const std::string_view* spans, std::size_t count,
+                                  std::uint16_t crc) {
+  return Crc16SpansByTables(spans, count, crc);
+}
+
+std::uint16_t Crc16SpansByWideFolding(const std::string_view* spans, std::size_t count,
+                                      std::uint16_t crc) {
+  return Crc16SpansByTables(spans, count, crc);
+}
 
 bool Crc16FoldingAvailable() {
   return false;
@@ -316,8 +488,7 @@ std::uint16_t Crc16ByFolding(const unsigned char* data, std::size_t length, std:
   return Crc16ByTables(data, length, crc);
 }
 
-std::uint16_t Crc16ByWideFolding(const unsigned char* data, std::size_t length,
-                                 std::uint16_t crc) {
+std::uint16_t Crc16ByWideFolding(const unsigned char* data, std::size_t length, std::uint16_t crc) {
   return Crc16ByTables(data, length, crc);
 }
 

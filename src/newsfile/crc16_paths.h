@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace newsfile {
 
@@ -31,10 +32,23 @@ bool Crc16WideFoldingAvailable();
 
 // The same folding two blocks to a YMM register; only to be called when
 // Crc16WideFoldingAvailable().
-std::uint16_t Crc16ByWideFolding(const unsigned char* data, std::size_t length,
-                                 std::uint16_t crc);
+std::uint16_t Crc16ByWideFolding(const unsigned char* data, std::size_t length, std::uint16_t crc);
 
 // The fastest of the above that this processor runs; what Crc16Update calls.
 Crc16Path Crc16FastestPath();
+
+// The same over several pieces of memory taken as if run together, for
+// Crc16UpdateSpans. The folding ones put the blocks of the run-together bytes
+// together in registers from the pieces; with under 16 bytes in all, or over
+// about a kilobyte, they take the pieces one after another.
+using Crc16SpansPath = std::uint16_t (*)(const std::string_view* spans, std::size_t count,
+                                         std::uint16_t crc);
+std::uint16_t Crc16SpansByTables(const std::string_view* spans, std::size_t count,
+                                 std::uint16_t crc);
+std::uint16_t Crc16SpansByFolding(const std::string_view* spans, std::size_t count,
+                                  std::uint16_t crc);
+std::uint16_t Crc16SpansByWideFolding(const std::string_view* spans, std::size_t count,
+                                      std::uint16_t crc);
+Crc16SpansPath Crc16FastestSpansPath();
 
 }  // namespace newsfile
