@@ -14,12 +14,12 @@
 //
 // A block followed by j whole blocks adds block * x^(128j + 16) to the value;
 // with x^(128j + 16) and x^(128j + 80) mod P, which have 16 bits, its two
-// halves give products of under 80 bits. Up to kDirect blocks, every block is
+// halves give products of under 80 bits. Up to a number of blocks, every block is
 // moved to the end this way at once, so the only dependent steps are one
 // multiply, the XORs and the final Barrett reduction of the 80-bit sum (two
 // more multiplies). Longer inputs first run four lanes of blocks side by side,
-// each folded over the lanes' width, until no more than kDirect blocks are
-// left, which then take the same direct way.
+// each folded over the lanes' width, until few enough blocks are left, which
+// then take the same direct way.
 //
 // Only functions compiled for the instructions use them, so the program still
 // runs on processors without them; the callers pick a path by asking first.
@@ -65,7 +65,12 @@ constexpr std::uint64_t BarrettMuLow() {
 }
 
 // Whole blocks that go to the end at once; longer inputs run the lanes first.
+// The XMM path takes only a few blocks that way: past them its lanes, whose
+// constants stay in registers, cost less than a constant loaded a block (on
+// Zen 3, with crc_speed); with two blocks to a YMM register it is the other
+// way round.
 constexpr int kDirect = 64;
+constexpr int kDirectNarrow = 8;
 
 // Entry kDirect - j: (x^(128j + 16) mod P, x^(128j + 80) mod P), which move a
 // block followed by j whole blocks to the end and multiply it by x^16. Kept
@@ -397,7 +402,7 @@ AVISTOR_CRC_TARGET std::uint16_t Crc16ByFolding(const unsigned char* data, std::
   std::size_t whole = length / 16;
   const Start start = StartOf(data, r, crc);
   const unsigned char* p = data + r;
-  if (whole <= static_cast<std::size_t>(kDirect))
+  if (whole <= static_cast<std::size_t>(kDirectNarrow))
     return Reduce(_mm_xor_si128(ToEnd(start.Head, whole), BlocksToEnd(p, whole, start.FirstFix)));
 
   const __m128i zero = _mm_setzero_si128();
@@ -409,7 +414,7 @@ AVISTOR_CRC_TARGET std::uint16_t Crc16ByFolding(const unsigned char* data, std::
   p += 64;
   whole -= 4;  // now the whole blocks after the lanes
   const __m128i by64 = FoldConstants<64>();
-  for (; whole >= kDirect - 2; whole -= 4, p += 64) {
+  for (; whole >= kDirectNarrow - 2; whole -= 4, p += 64) {
     a0 = Fold(a0, by64, Reverse(Load(p)));
     a1 = Fold(a1, by64, Reverse(Load(p + 16)));
     a2 = Fold(a2, by64, Reverse(Load(p + 32)));

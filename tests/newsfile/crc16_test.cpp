@@ -173,12 +173,13 @@ std::vector<std::uint16_t> BitwisePrefixes(const unsigned char* data, std::size_
   return out;
 }
 
-// Each path against the definition for every length from 0 to 1100 (the
-// head alone, every mix of head and whole blocks, the lanes and what is left
-// after them), from every start offset within 64 bytes and from registers
-// that set none, all and some of the bits.
+// Each path against the definition for every length from 0 to 1400 (the
+// head alone, every mix of head and whole blocks, the lanes with one and more
+// rounds and what is left after them, for the YMM path past a kilobyte),
+// from every start offset within 64 bytes and from registers that set none,
+// all and some of the bits.
 TEST(Crc16Paths, EveryPathGivesTheBitwiseDefinition) {
-  constexpr std::size_t kLongest = 1100;
+  constexpr std::size_t kLongest = 1400;
   std::mt19937_64 random(20270102);
   std::vector<unsigned char> buffer(kLongest + 64);
   for (unsigned char& b : buffer) b = static_cast<unsigned char>(random());
