@@ -9,6 +9,8 @@
 // crc16_fold.cpp takes over for all but the shortest inputs.
 #include "newsfile/crc16.h"
 
+#include <atomic>
+
 #include "newsfile/crc16_paths.h"
 #include "newsfile/crc16_tables.h"
 
@@ -16,27 +18,42 @@ namespace newsfile {
 
 namespace {
 
+// The paths Crc16Update and Crc16UpdateSpans call: at first functions that
+// pick the fastest ones this processor runs, store them here and run them.
+// Constant-initialized, so they hold the choosers before any constructor runs.
+std::uint16_t ChooseAndRun(const unsigned char* data, std::size_t length, std::uint16_t crc);
+std::uint16_t ChooseAndRunSpans(const std::string_view* spans, std::size_t count,
+                                std::uint16_t crc);
+std::atomic<Crc16Path> chosenPath{&ChooseAndRun};
+std::atomic<Crc16SpansPath> chosenSpansPath{&ChooseAndRunSpans};
+
 // The first call of Crc16Update: chooses, remembers and runs the path.
 std::uint16_t ChooseAndRun(const unsigned char* data, std::size_t length, std::uint16_t crc) {
   Crc16Path chosen = Crc16FastestPath();
-  detail::crc16_path.store(chosen, std::memory_order_relaxed);
+  chosenPath.store(chosen, std::memory_order_relaxed);
   return chosen(data, length, crc);
 }
 
 std::uint16_t ChooseAndRunSpans(const std::string_view* spans, std::size_t count,
                                 std::uint16_t crc) {
   Crc16SpansPath chosen = Crc16FastestSpansPath();
-  detail::crc16_spans_path.store(chosen, std::memory_order_relaxed);
+  chosenSpansPath.store(chosen, std::memory_order_relaxed);
   return chosen(spans, count, crc);
 }
 
 }  // namespace
 
-namespace detail {
-// Constant-initialized, so they hold the choosers before any constructor runs.
-std::atomic<Crc16Function> crc16_path{&ChooseAndRun};
-std::atomic<Crc16SpansFunction> crc16_spans_path{&ChooseAndRunSpans};
-}  // namespace detail
+std::uint16_t Crc16Update(const void* data, std::uint32_t length, std::uint16_t& crc) {
+  crc = chosenPath.load(std::memory_order_relaxed)(static_cast<const unsigned char*>(data), length,
+                                                   crc);
+  return crc;
+}
+
+std::uint16_t Crc16UpdateSpans(const std::string_view* spans, std::size_t count,
+                               std::uint16_t& crc) {
+  crc = chosenSpansPath.load(std::memory_order_relaxed)(spans, count, crc);
+  return crc;
+}
 
 std::uint16_t Crc16ByTables(const unsigned char* p, std::size_t length, std::uint16_t crc) {
   const Crc16Tables& t = kCrc16Tables;
