@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/cpu_features.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -202,8 +203,7 @@ bool FindLineEndsNarrow(const char* p, std::size_t length, std::uint64_t* out,
 
 bool FindLineEndsWideAvailable() {
 #if defined(__x86_64__)
-  // glibc's record of the processor, read once at start-up: no CPUID here.
-  return CPU_FEATURE_ACTIVE(AVX2);
+  return CpuHas(CpuFeature::kAvx2);
 #else
   return false;
 #endif

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 
 #include <cstring>
-#include <memory>
 
 #include "base/file_io.h"
 #include "base/text.h"
@@ -144,32 +143,14 @@ void EndGroup(NewsReader& reader, int count, const GroupDraft& draft,
   }
   if (!draft.AnyCharacter) return;  // a blank group: dropped
   // The text lines moved to the front of the views (each slot lies at or
-  // after its place), run together for the CRC: nothing separates them in it,
-  // and one run of the folding costs less than one per line.
+  // after its place). Nothing separates them in the CRC, which takes them as
+  // one run of bytes without copying them together.
   std::vector<std::string_view>& views = reader.Lines.Views;
   const std::vector<int>& slots = reader.Lines.TextSlots;
-  std::size_t total = 0;
-  for (int k = 0; k < draft.TextKeep; ++k) {
-    std::string_view line = views[static_cast<size_t>(slots[static_cast<size_t>(k)])];
-    views[static_cast<size_t>(k)] = line;
-    total += line.size();
-  }
+  for (int k = 0; k < draft.TextKeep; ++k)
+    views[static_cast<size_t>(k)] = views[static_cast<size_t>(slots[static_cast<size_t>(k)])];
   std::uint16_t crc = kCrc16Initial;
-  if (!draft.NoCrc && total > 0) {
-    if (total > reader.SimpleTextCapacity) {
-      reader.SimpleTextCapacity = total > 2 * reader.SimpleTextCapacity
-                                      ? total
-                                      : 2 * reader.SimpleTextCapacity;
-      reader.SimpleText = std::make_unique_for_overwrite<char[]>(reader.SimpleTextCapacity);
-    }
-    char* out = reader.SimpleText.get();
-    for (int k = 0; k < draft.TextKeep; ++k) {
-      std::string_view line = views[static_cast<size_t>(k)];
-      std::memcpy(out, line.data(), line.size());
-      out += line.size();
-    }
-    Crc16Update(reader.SimpleText.get(), static_cast<std::uint32_t>(total), crc);
-  }
+  if (!draft.NoCrc) Crc16UpdateSpans(views.data(), static_cast<std::size_t>(draft.TextKeep), crc);
   SimpleItem item;
   item.ID = draft.ID;
   item.Count = draft.Count;

@@ -5,7 +5,6 @@
 
 #include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +52,6 @@ struct NewsReader {
   std::string DirectiveLine;          // a directive line the untraced builder applies
   std::string Text;                   // the untraced builder's text lines, run together for the CRC
   std::vector<std::size_t> TextEnds;  // where each of those lines ends in Text
-  // The text lines of a simple item run together for its CRC, grown as
-  // needed and never shrunk.
-  std::unique_ptr<char[]> SimpleText;
-  std::size_t SimpleTextCapacity = 0;
   // Set by an owner whose sink hands PendingText to OfferNewsData: the
   // untraced builder then gives the sink an item whose text lines are still
   // views here, copied only when the list keeps the item. Empty outside the
