@@ -32,6 +32,7 @@
 #include "platform/process.h"
 #include "platform/safe_file.h"
 #include "proclist/processed_list.h"
+#include "proclist/record_format.h"
 #include "proclist/record_lock.h"
 #include "proclist/record_merge.h"
 #include "settings/run_settings.h"
@@ -188,65 +189,14 @@ void ReportCannotOpenForWriting(const std::string& fileName, const settings::Run
   debug::LogError(run, "Warning: Unable to open file '%s' to write data\n", fileName.c_str());
 }
 
-// Every written line is 18 bytes: "%10lu" of a 32-bit composite ID and "%6hd"
-// of a 16-bit count never need more than their columns.
-constexpr std::size_t kLineBytes = kWrittenLength + 1;
+static_assert(kLineBytes == kWrittenLength + 1, "a written line is its columns and a line feed");
 
 // Entries formatted, compared and written at a time: about 64 KB of lines.
 constexpr std::size_t kBlockEntries = 65536 / kLineBytes;
 
-// Eight decimal digits of `value` (below 10^8) as characters, the first in
-// the lowest byte: the halves, quarters and digits split off in every lane at
-// once, by multiplying with reciprocals.
-std::uint64_t EightDigitChars(std::uint32_t value) {
-  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
-  std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // lane / 100
-  x = hundreds | ((x - hundreds * 100) << 16);
-  std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;  // lane / 10
-  x = tens | ((x - tens * 10) << 8);
-  return x | 0x3030303030303030ull;
-}
-
-// The number of decimal digits of `value`, at least 1: estimated from its bit
-// width (1233 / 4096 is just above log10 2), then corrected by one compare.
-int DecimalDigits(std::uint32_t value) {
-  static constexpr std::uint32_t kPowers[] = {
-      1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
-  std::uint32_t v = value | 1;
-  int estimate = (std::bit_width(v) * 1233) >> 12;
-  return estimate + (v >= kPowers[estimate] ? 1 : 0);
-}
-
-// One entry as "%10lu %6hd\n" into `out`. Formatted directly rather than
-// through snprintf, which would cost more than the rest of the save for a
-// large record; the bytes are the same.
-void FormatLine(char* out, const ProcessedEntry& e) {
-  // Columns 0 and 1 hold the digits above 10^8, columns 2 to 9 the others;
-  // the leading zeros become blanks.
-  std::uint32_t high = e.Cid / 100000000u;
-  std::uint64_t low = EightDigitChars(e.Cid % 100000000u);
-  int blanks = 10 - DecimalDigits(e.Cid);
-  out[0] = blanks >= 1 ? ' ' : static_cast<char>('0' + high / 10);
-  out[1] = blanks >= 2 ? ' ' : static_cast<char>('0' + high % 10);
-  if (blanks > 2) {
-    std::uint64_t mask = (std::uint64_t{1} << (8 * (blanks - 2))) - 1;
-    low = (low & ~mask) | (0x2020202020202020ull & mask);
-  }
-  std::memcpy(out + 2, &low, sizeof low);
-  std::memcpy(out + 10, "       \n", 8);  // the blank between the fields, the count's, the end
-  char* p = out + 17;
-  int count = e.ShownCount;
-  unsigned magnitude = count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (count < 0) *--p = '-';
-}
-
 // Entries [from, from + n) formatted into `out`; returns the bytes.
 std::size_t FormatBlock(const EntryVector& entries, std::size_t from, std::size_t n, char* out) {
-  for (std::size_t i = 0; i < n; ++i) FormatLine(out + i * kLineBytes, entries[from + i]);
+  FormatLines(entries.data() + from, n, out);
   return n * kLineBytes;
 }
 
