@@ -72,8 +72,7 @@ std::uint64_t CountColumns(short count) {
   if (static_cast<unsigned short>(count) <= 9) {
     return kSmall + (static_cast<std::uint64_t>(count) << 48);
   }
-  unsigned magnitude =
-      count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
+  unsigned magnitude = count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
   std::uint64_t chars = EightDigitChars(magnitude);  // at most 5 digits: 3 zeros or more
   unsigned zeros = LeadingZeros(chars);
   chars = BlankFirst(chars, zeros);
@@ -103,8 +102,8 @@ void StoreLine(char* out, std::uint32_t cid, std::uint64_t low, short count) {
 __m128i EightDigitCharsPair(std::uint32_t a, std::uint32_t b) {
   __m128i v = _mm_set_epi32(0, static_cast<int>(b), 0, static_cast<int>(a));
   // v / 10000 as (v * 0xD1B71759) >> 45, exact for every 32-bit v.
-  __m128i upper = _mm_srli_epi64(
-      _mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+  __m128i upper =
+      _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
   __m128i lower = _mm_sub_epi32(v, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
   __m128i x = _mm_or_si128(upper, _mm_slli_epi64(lower, 32));  // four lanes below 10^4
   // lane / 100 as (lane * 10486) >> 20, in the low half of each 32-bit lane.

@@ -1,13 +1,13 @@
 // The written lines against snprintf's "%10lu %6hd\n": every width of both
 // fields, every count, and random entries, alone and in pairs.
+#include "proclist/record_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "proclist/record_format.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::string Printed(const std::vector<ProcessedEntry>& entries) {
 // comparison of a few megabytes would cost the failure report minutes.
 std::string FirstDifference(const std::string& got, const std::string& want) {
   const std::size_t line = proclist::kLineBytes;
-  if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " +
-                                        std::to_string(want.size());
+  if (got.size() != want.size())
+    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
   for (std::size_t at = 0; at < got.size(); at += line) {
     if (got.compare(at, line, want, at, line) != 0) {
       return "line " + std::to_string(at / line) + ": got '" + got.substr(at, line) + "' want '" +
@@ -55,13 +55,13 @@ void ExpectPrintfLines(const std::vector<ProcessedEntry>& entries) {
 }
 
 TEST(RecordFormat, EdgeValuesOfBothFields) {
-  const std::uint32_t cids[] = {0u,         1u,         9u,          10u,        99u,
-                                100u,       9999u,      10000u,      99999999u,  100000000u,
+  const std::uint32_t cids[] = {0u,         1u,         9u,          10u,         99u,
+                                100u,       9999u,      10000u,      99999999u,   100000000u,
                                 100000001u, 999999999u, 1000000000u, 4294967294u, 4294967295u,
                                 199999999u, 200000000u, 4199999999u, 4200000000u, 65535u};
-  const short counts[] = {-32768, -32767, -10000, -9999, -1000, -999, -100, -99, -10, -9, -1,
-                          0,      1,      9,      10,     99,    100,   999,  1000, 9999, 10000,
-                          32766,  32767};
+  const short counts[] = {-32768, -32767, -10000, -9999, -1000, -999,  -100, -99,
+                          -10,    -9,     -1,     0,     1,     9,     10,   99,
+                          100,    999,    1000,   9999,  10000, 32766, 32767};
   std::vector<ProcessedEntry> entries;
   for (std::uint32_t cid : cids) {
     for (short count : counts) entries.push_back({cid, count});
@@ -94,10 +94,10 @@ TEST(RecordFormat, RandomEntries) {
     unsigned digits = 1 + static_cast<unsigned>(bits % 10);
     std::uint64_t limit = 1;
     for (unsigned d = 0; d < digits; ++d) limit *= 10;
-    std::uint32_t cid = static_cast<std::uint32_t>((bits >> 8) % std::min<std::uint64_t>(
-                                                                     limit, 4294967296ull));
-    short count = (bits >> 60) < 12 ? static_cast<short>((bits >> 56) % 10)
-                                    : static_cast<short>(bits >> 40);
+    std::uint32_t cid =
+        static_cast<std::uint32_t>((bits >> 8) % std::min<std::uint64_t>(limit, 4294967296ull));
+    short count =
+        (bits >> 60) < 12 ? static_cast<short>((bits >> 56) % 10) : static_cast<short>(bits >> 40);
     entries.push_back({cid, count});
   }
   ExpectPrintfLines(entries);
