@@ -20,6 +20,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "platform/safe_file.h"
 #include "proclist/processed_list.h"
 #include "proclist/record_format.h"
+#include "proclist/record_load.h"
 #include "proclist/record_lock.h"
 #include "proclist/record_merge.h"
 #include "settings/run_settings.h"
@@ -565,9 +567,209 @@ void SaveReplacing(const Record& record, const std::string& fileName,
                   fileName.c_str());
 }
 
+// The entries a load reserves room for before it reads: what the file's size
+// gives in written lines, capped, so that a huge file of something else
+// cannot claim memory before it is read.
+std::size_t CappedReservation(std::size_t expected) {
+  return expected < (std::size_t{1} << 20) ? expected : (std::size_t{1} << 20);
+}
+
+// The load's reading of `file` from where it stands to its end: every line
+// stored (untraced ones in the written form straight from the buffer), the
+// invalid ones reported, the index built, and the counts of the entries from
+// `countedFrom` on kept as loaded. The descriptor is closed.
+void LoadLines(Record& record, base::TextFile& file, const std::string& fileName,
+               const settings::RunSettings& s, bool untraced, std::size_t countedFrom) {
+  unsigned long invalidLines = 0;
+  std::string_view piece;
+  for (;;) {
+    if (untraced) {
+      std::size_t used = StoreWrittenLines(record, base::PeekBuffered(file));
+      base::Consume(file, used);
+      if (used > 0) continue;
+    }
+    if (!base::ReadPiece(file, piece)) break;
+    if (!piece.empty() && piece[0] == '\0') continue;
+    std::string_view line = base::UpToNul(piece);
+    std::uint32_t cid = 0;
+    short count = 0;
+    if (ParseEntry(line, cid, count)) {
+      if (untraced) {
+        StoreUntraced(record, cid, count);
+      } else {
+        AddToProcessedList(record, cid, count);
+      }
+    } else if (++invalidLines <= kMaxInvalidLineReports) {
+      debug::LogError(
+          s, "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
+          std::string(line).c_str(), s.UserId.c_str());
+    }
+  }
+  if (invalidLines > kMaxInvalidLineReports) {
+    debug::LogError(s, "Warning: %lu further invalid lines in file '%s' not reported\n",
+                    invalidLines - kMaxInvalidLineReports, fileName.c_str());
+  }
+  if (file.ReadFailed) record.LoadIncomplete = true;
+  base::CloseTextFile(file);
+  IndexProcessedEntries(record);
+  record.LoadedCounts.reserve(record.LoadedCounts.size() + (record.Entries.size() - countedFrom));
+  for (std::size_t i = countedFrom; i < record.Entries.size(); ++i) {
+    record.LoadedCounts.push_back(record.Entries[i].ShownCount);
+  }
+}
+
+// A record this large is loaded beside the reading of the news files; a
+// smaller one is loaded at once, sooner than a thread would start.
+constexpr off_t kBesideMinimumBytes = off_t{1} << 20;
+
+// The thread's reading buffer and its stack, which holds no more than a few
+// frames of parsing and indexing.
+constexpr std::size_t kBesideBufferBytes = 64 * 1024;
+constexpr std::size_t kBesideStackBytes = 64 * 1024;
+
+// Lines published at a time: few at first, so that the reading's first items
+// find their entries soon, then more, so that publishing costs nothing.
+constexpr std::size_t kFirstBatchLines = 64;
+constexpr std::size_t kLargestBatchLines = 4096;
+
+// The second thread's work: the written-form lines from the front of the
+// file into its own record, stored and indexed as the load at once stores
+// and indexes them, and published batch by batch. It stops at the first line
+// that it cannot take that way, at the end of the file, at a read error, or
+// when the room reserved for the entries is full; the rest is the main
+// thread's. It reports nothing and traces nothing.
+void LoadBeside(void* context) {
+  PendingLoad& load = *static_cast<PendingLoad*>(context);
+  Record& record = load.Loading;
+  std::size_t expected = CappedReservation(static_cast<std::size_t>(load.Size) / kLineBytes + 1);
+  ReserveProcessedEntries(record, expected);
+  ReserveProcessedIndex(record, expected);
+  record.LoadedCounts.reserve(expected);
+  load.Entries = record.Entries.data();
+  load.FirstHolder = record.FirstHolder.data();
+  // Beyond this the arrays would move under the main thread's reads.
+  const std::size_t room = std::min(record.Entries.capacity(), record.FirstHolder.capacity());
+
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBesideBufferBytes);
+  char* buf = buffer.get();
+  off_t bufferAt = 0;  // the file offset of buf[0]
+  std::size_t begin = 0, end = 0;
+  bool atEnd = false;
+  std::size_t batch = kFirstBatchLines;
+  // A line in the written form with a CR LF is its columns and two bytes.
+  constexpr std::size_t kLongestLine = kWrittenLength + 2;
+  for (bool stopped = false; !stopped;) {
+    if (end - begin < kLongestLine && !atEnd) {
+      std::memmove(buf, buf + begin, end - begin);
+      bufferAt += static_cast<off_t>(begin);
+      end -= begin;
+      begin = 0;
+      ssize_t n =
+          ::pread(load.Fd, buf + end, kBesideBufferBytes - end, bufferAt + static_cast<off_t>(end));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        load.ReadFailed = true;
+        break;
+      }
+      if (n == 0) atEnd = true;
+      end += static_cast<std::size_t>(n);
+      continue;
+    }
+    std::string_view ahead(buf + begin, end - begin);
+    std::size_t used = 0;
+    for (std::size_t lines = 0; lines < batch; ++lines) {
+      if (ahead.size() - used < kLongestLine && !atEnd) break;  // read on first
+      std::size_t lineEnd = LineEndAt(ahead, used + kWrittenLength);
+      std::uint32_t cid = 0;
+      short count = 0;
+      if (lineEnd == 0 || record.Entries.size() >= room ||
+          !ParseWritten(ahead.data() + used, cid, count)) {
+        stopped = true;
+        break;
+      }
+      std::size_t before = record.Entries.size();
+      StoreUntraced(record, cid, count);
+      if (record.Entries.size() != before) record.LoadedCounts.push_back(count);
+      used += kWrittenLength + lineEnd;
+    }
+    begin += used;
+    IndexProcessedEntries(record);
+    load.Ready.store(record.Entries.size(), std::memory_order_release);
+    batch = std::min(batch * 2, kLargestBatchLines);
+  }
+  load.Consumed = bufferAt + static_cast<off_t>(begin);
+  load.ReachedEnd = atEnd && begin == end && !load.ReadFailed;
+  load.Stopped.store(true, std::memory_order_release);
+}
+
+// The error log's action before its next record: the load's own records
+// come first.
+void FinishBeforeRecord(void* record) {
+  FinishLoading(*static_cast<Record*>(record));
+}
+
+// Starts the load of the opened record on the second thread when it is large
+// enough, untraced and the record is still empty; false when the load is to
+// be made at once (the descriptor is then still the caller's).
+bool StartBeside(Record& record, const platform::SharedFile& opened, const std::string& fileName,
+                 const settings::RunSettings& s) {
+  if (opened.Facts.Size < kBesideMinimumBytes || debug::DebugLevel >= 10 || record.Pending ||
+      record.HasStorage || !record.Entries.empty() || record.Capacity != 0 ||
+      !record.LoadedCounts.empty() || !record.FirstIndex.Slots.empty()) {
+    return false;
+  }
+  auto load = std::make_unique<PendingLoad>();
+  load->Fd = opened.Fd;
+  load->Size = opened.Facts.Size;
+  load->Run = &s;
+  load->FileName = fileName;
+  if (!debug::SetBeforeNextRecord(&FinishBeforeRecord, &record)) return false;
+  if (!platform::StartBackground(load->Thread, &LoadBeside, load.get(), kBesideStackBytes)) {
+    debug::ClearBeforeNextRecord(&FinishBeforeRecord, &record);
+    return false;
+  }
+  record.Pending = std::move(load);
+  return true;
+}
+
 }  // namespace
 
-bool GetProcessedList(Record& record, const std::string& fileName, const settings::RunSettings& s) {
+void FinishPendingLoad(Record& record) {
+  // Taken off the record first: everything below sees a record without a
+  // pending load.
+  std::unique_ptr<PendingLoad> load = std::move(record.Pending);
+  debug::ClearBeforeNextRecord(&FinishBeforeRecord, &record);
+  platform::JoinBackground(load->Thread);
+  Record& loaded = load->Loading;
+  record.HasStorage = loaded.HasStorage;
+  record.Entries = std::move(loaded.Entries);
+  record.Capacity = loaded.Capacity;
+  record.Changed = record.Changed || loaded.Changed;
+  record.FirstIndex = std::move(loaded.FirstIndex);
+  record.FirstHolder = std::move(loaded.FirstHolder);
+  record.LoadedCounts = std::move(loaded.LoadedCounts);
+  // A read that failed on the thread may not fail again below; the record
+  // is then not known whole, as it is when the load's own read fails.
+  if (load->ReadFailed) record.LoadIncomplete = true;
+  if (load->ReachedEnd) {
+    ::close(load->Fd);
+    return;
+  }
+  // The rest of the file, from the first byte that the thread did not take,
+  // as the load at once reads it.
+  base::TextFile file;
+  if (::lseek(load->Fd, load->Consumed, SEEK_SET) != load->Consumed) {
+    ::close(load->Fd);
+    record.LoadIncomplete = true;
+    return;
+  }
+  base::AdoptTextFile(load->Fd, file);
+  LoadLines(record, file, load->FileName, *load->Run, true, record.LoadedCounts.size());
+}
+
+bool GetProcessedList(Record& record, const std::string& fileName, const settings::RunSettings& s,
+                      LoadAhead ahead) {
+  FinishLoading(record);
   TRACE(25, "In GetProcessedList() function\n");
   record.LoadIncomplete = false;
   record.NotOwnFile = false;
@@ -608,56 +810,21 @@ bool GetProcessedList(Record& record, const std::string& fileName, const setting
     record.LoadIncomplete = true;
     return true;
   }
+  if (ahead == LoadAhead::BesideReading && StartBeside(record, opened, fileName, s)) return true;
   base::TextFile file;
   base::AdoptTextFile(opened.Fd, file);
-  {
-    // Written lines are 18 bytes long. The room made up front is capped, so a
-    // huge file of something else cannot claim memory before it is read.
-    std::size_t expected = static_cast<std::size_t>(opened.Facts.Size) / 18 + 1;
-    ReserveProcessedEntries(record, expected < (1u << 20) ? expected : (1u << 20));
-  }
-  unsigned long invalidLines = 0;
+  // Written lines are 18 bytes long.
+  std::size_t expected = static_cast<std::size_t>(opened.Facts.Size) / kLineBytes + 1;
+  ReserveProcessedEntries(record, CappedReservation(expected));
   // The stores print trace lines from level 10 on; below that, lines in the
   // written form are taken straight from the buffer and indexed at the end.
-  bool untraced = debug::DebugLevel < 10;
-  std::string_view piece;
-  for (;;) {
-    if (untraced) {
-      std::size_t used = StoreWrittenLines(record, base::PeekBuffered(file));
-      base::Consume(file, used);
-      if (used > 0) continue;
-    }
-    if (!base::ReadPiece(file, piece)) break;
-    if (!piece.empty() && piece[0] == '\0') continue;
-    std::string_view line = base::UpToNul(piece);
-    std::uint32_t cid = 0;
-    short count = 0;
-    if (ParseEntry(line, cid, count)) {
-      if (untraced) {
-        StoreUntraced(record, cid, count);
-      } else {
-        AddToProcessedList(record, cid, count);
-      }
-    } else if (++invalidLines <= kMaxInvalidLineReports) {
-      debug::LogError(
-          s, "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
-          std::string(line).c_str(), s.UserId.c_str());
-    }
-  }
-  if (invalidLines > kMaxInvalidLineReports) {
-    debug::LogError(s, "Warning: %lu further invalid lines in file '%s' not reported\n",
-                    invalidLines - kMaxInvalidLineReports, fileName.c_str());
-  }
-  if (file.ReadFailed) record.LoadIncomplete = true;
-  base::CloseTextFile(file);
-  IndexProcessedEntries(record);
-  record.LoadedCounts.reserve(record.Entries.size());
-  for (const ProcessedEntry& e : record.Entries) record.LoadedCounts.push_back(e.ShownCount);
+  LoadLines(record, file, fileName, s, debug::DebugLevel < 10, 0);
   return true;
 }
 
 bool PutProcessedList(const Record& record, const std::string& fileName,
                       const settings::RunSettings& s) {
+  FinishLoading(record);
   TRACE(25, "In PutProcessedList() function\n");
   if (s.IgnoreProcessed == 1) {
     TRACE(10, "Ignore Processed is set, skipping save\n");

@@ -9,11 +9,21 @@
 
 namespace proclist {
 
+// How a large record is loaded.
+enum class LoadAhead {
+  AtOnce,  // whole before GetProcessedList returns
+  // A record of 1 MB or more, untraced, on a second thread while the caller
+  // reads the news files; the record finishes the load on first need (see
+  // Record). `run` must then stay in place until the load is finished.
+  BesideReading,
+};
+
 // Loads the user data file into `record` (unless IgnoreProcessed is set).
 // Problems with the file are reported and never stop the run; false only
-// when no file name was given, which the caller treats as fatal.
-bool GetProcessedList(Record& record, const std::string& fileName,
-                      const settings::RunSettings& run);
+// when no file name was given, which the caller treats as fatal. The load's
+// reports come before any later record of the error log either way.
+bool GetProcessedList(Record& record, const std::string& fileName, const settings::RunSettings& run,
+                      LoadAhead ahead = LoadAhead::AtOnce);
 
 // Writes the record back to the user data file (unless IgnoreProcessed is set
 // or nothing changed). False only when no file name was given.
