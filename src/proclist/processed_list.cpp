@@ -64,13 +64,18 @@ void IndexFromIndexed(Record& record) {
   CidIndex& index = record.FirstIndex;
   std::size_t n = record.Entries.size();
   Reserve(record, n);
+  // The flags there are already are right whatever the table (a new table
+  // only takes the same entries again), and are not written again: a load
+  // beside the reading publishes them as they are set.
+  std::size_t flagged = record.FirstHolder.size();
   record.FirstHolder.resize(n);
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = index.Indexed; i < n; ++i) {
     if (i + kAhead < n) {
       __builtin_prefetch(&index.Slots[SlotOf(index, record.Entries[i + kAhead].Cid)], 1);
     }
-    record.FirstHolder[i] = Insert(record, i) ? 1 : 0;
+    bool first = Insert(record, i);
+    if (i >= flagged) record.FirstHolder[i] = first ? 1 : 0;
   }
   index.Indexed = n;
 }
@@ -109,10 +114,12 @@ bool DueFromReady(Record& record, const identity::ItemKey& key, short count, int
     }
     load.SeenReady = ready;
   }
-  std::uint32_t first = load.Entries[0].Cid;
+  std::uint32_t first = load.HeadEntries[0].Cid;
   if (first == kOptOutCid || first == kStopNewsCid) return false;
-  ProcessedEntry& entry = load.Entries[guess];
-  if (entry.Cid != cid || !load.FirstHolder[guess]) return false;
+  bool inHead = guess < kBesideHeadEntries;
+  ProcessedEntry& entry = inHead ? load.HeadEntries[guess] : load.Entries[guess];
+  bool firstHolder = inHead ? load.HeadHolder[guess] != 0 : load.FirstHolder[guess] != 0;
+  if (entry.Cid != cid || !firstHolder) return false;
   record.NextGuess = guess + 1;
   if (entry.ShownCount < count) {
     ++entry.ShownCount;
@@ -169,6 +176,7 @@ Record& Record::operator=(Record&& other) {
 
 Record::~Record() {
   FinishLoading(*this);
+  if (TakenBack) JoinPendingLoad(*TakenBack);
 }
 
 void FinishLoading(const Record& record) {

@@ -82,6 +82,9 @@ struct Record : RecordState {
   ~Record();
 
   std::unique_ptr<PendingLoad> Pending;
+  // A load taken back before its thread began, kept until the thread, which
+  // only looks at it and returns, is joined by the destructor.
+  std::unique_ptr<PendingLoad> TakenBack;
 };
 
 // Finishes a load that goes on beside the reading, on this thread; nothing

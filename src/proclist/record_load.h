@@ -20,6 +20,9 @@
 
 namespace proclist {
 
+// The entries that the thread first stores in a small record of their own.
+inline constexpr std::size_t kBesideHeadEntries = 16384;
+
 struct PendingLoad {
   // Shared: written by the thread with release, read by the main thread with
   // acquire. A cache line of their own, so that the main thread's reads of
@@ -27,9 +30,22 @@ struct PendingLoad {
   alignas(64) std::atomic<std::size_t> Ready{
       0};                            // entries stored, indexed and with FirstHolder set
   std::atomic<bool> Stopped{false};  // the thread does no more; Ready is final
-  // The thread's entries and first-holder flags, set before Ready first
-  // grows; the room is reserved up front and never moves while the thread
-  // runs. The main thread may raise the counts of ready entries.
+  // Set by the main thread when it wants the record: the thread stops at its
+  // next batch.
+  std::atomic<bool> StopRequested{false};
+  // Whether the thread has begun: a main thread that wants the record before
+  // then takes the load back whole instead of waiting for the thread to be
+  // scheduled, and the thread then does nothing.
+  std::atomic<int> State{kNotBegun};
+  static constexpr int kNotBegun = 0, kWorking = 1, kTakenBack = 2;
+  // The thread's entries and first-holder flags: the first
+  // kBesideHeadEntries in the head's arrays, set before Ready first grows,
+  // the others in the whole record's, set before Ready goes beyond the head.
+  // The room of both is reserved up front and never moves while the thread
+  // runs. The main thread may raise the counts of ready entries; a count
+  // raised in the head is the one that counts.
+  ProcessedEntry* HeadEntries = nullptr;
+  const unsigned char* HeadHolder = nullptr;
   ProcessedEntry* Entries = nullptr;
   const unsigned char* FirstHolder = nullptr;
 
@@ -37,11 +53,14 @@ struct PendingLoad {
   // read again only when the guessed entry lies beyond it.
   alignas(64) std::size_t SeenReady = 0;
 
-  // The thread's own until it is joined.
-  alignas(64) Record Loading;
-  off_t Consumed = 0;       // bytes of the file taken
-  bool ReachedEnd = false;  // every byte up to the end of the file was taken
-  bool ReadFailed = false;  // a read failed; the main thread reads on from Consumed
+  // The thread's own until it is joined (but for the counts of ready
+  // entries): the head and the whole record.
+  alignas(64) Record Head;
+  Record Loading;
+  off_t Consumed = 0;        // bytes of the file taken
+  bool ReachedEnd = false;   // every byte up to the end of the file was taken
+  bool ReadFailed = false;   // a read failed; the main thread reads on from Consumed
+  bool WholeRecord = false;  // Loading holds the entries; otherwise the head holds them all
 
   // Set before the start, read by both.
   alignas(64) int Fd = -1;
@@ -53,5 +72,8 @@ struct PendingLoad {
 
 // Joins the thread and finishes the load on this thread (user_data_file.cpp).
 void FinishPendingLoad(Record& record);
+
+// Waits for the thread of a load taken back.
+void JoinPendingLoad(PendingLoad& load);
 
 }  // namespace proclist

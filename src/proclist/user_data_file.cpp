@@ -632,59 +632,60 @@ constexpr std::size_t kBesideStackBytes = 64 * 1024;
 constexpr std::size_t kFirstBatchLines = 64;
 constexpr std::size_t kLargestBatchLines = 4096;
 
-// The second thread's work: the written-form lines from the front of the
-// file into its own record, stored and indexed as the load at once stores
-// and indexes them, and published batch by batch. It stops at the first line
-// that it cannot take that way, at the end of the file, at a read error, or
-// when the room reserved for the entries is full; the rest is the main
-// thread's. It reports nothing and traces nothing.
-void LoadBeside(void* context) {
-  PendingLoad& load = *static_cast<PendingLoad*>(context);
-  Record& record = load.Loading;
-  std::size_t expected = CappedReservation(static_cast<std::size_t>(load.Size) / kLineBytes + 1);
-  ReserveProcessedEntries(record, expected);
-  ReserveProcessedIndex(record, expected);
-  record.LoadedCounts.reserve(expected);
-  load.Entries = record.Entries.data();
-  load.FirstHolder = record.FirstHolder.data();
-  // Beyond this the arrays would move under the main thread's reads.
-  const std::size_t room = std::min(record.Entries.capacity(), record.FirstHolder.capacity());
+// The second thread's reading of the file, a block at a time.
+struct BesideReader {
+  std::unique_ptr<char[]> Buffer = std::make_unique_for_overwrite<char[]>(kBesideBufferBytes);
+  off_t BufferAt = 0;  // the file offset of Buffer[0]
+  std::size_t Begin = 0, End = 0;
+  bool AtEnd = false;    // the file's end is read
+  bool Stopped = false;  // a line that the thread does not take, or a read error
+  std::size_t Batch = kFirstBatchLines;
+};
 
-  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBesideBufferBytes);
-  char* buf = buffer.get();
-  off_t bufferAt = 0;  // the file offset of buf[0]
-  std::size_t begin = 0, end = 0;
-  bool atEnd = false;
-  std::size_t batch = kFirstBatchLines;
+// Takes written-form lines into `record`, stored as the load at once stores
+// them, and indexes and publishes them batch by batch: true when `room`
+// entries are there and more lines may follow, false when the reading has
+// stopped or ended.
+bool TakeWrittenLines(PendingLoad& load, BesideReader& in, Record& record, std::size_t room) {
   // A line in the written form with a CR LF is its columns and two bytes.
   constexpr std::size_t kLongestLine = kWrittenLength + 2;
-  for (bool stopped = false; !stopped;) {
-    if (end - begin < kLongestLine && !atEnd) {
-      std::memmove(buf, buf + begin, end - begin);
-      bufferAt += static_cast<off_t>(begin);
-      end -= begin;
-      begin = 0;
-      ssize_t n =
-          ::pread(load.Fd, buf + end, kBesideBufferBytes - end, bufferAt + static_cast<off_t>(end));
+  char* buf = in.Buffer.get();
+  bool full = false;
+  while (!in.Stopped && !full) {
+    if (load.StopRequested.load(std::memory_order_relaxed)) {
+      in.Stopped = true;
+      break;
+    }
+    if (in.End - in.Begin < kLongestLine && !in.AtEnd) {
+      std::memmove(buf, buf + in.Begin, in.End - in.Begin);
+      in.BufferAt += static_cast<off_t>(in.Begin);
+      in.End -= in.Begin;
+      in.Begin = 0;
+      ssize_t n = ::pread(load.Fd, buf + in.End, kBesideBufferBytes - in.End,
+                          in.BufferAt + static_cast<off_t>(in.End));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         load.ReadFailed = true;
+        in.Stopped = true;
         break;
       }
-      if (n == 0) atEnd = true;
-      end += static_cast<std::size_t>(n);
+      if (n == 0) in.AtEnd = true;
+      in.End += static_cast<std::size_t>(n);
       continue;
     }
-    std::string_view ahead(buf + begin, end - begin);
+    std::string_view ahead(buf + in.Begin, in.End - in.Begin);
     std::size_t used = 0;
-    for (std::size_t lines = 0; lines < batch; ++lines) {
-      if (ahead.size() - used < kLongestLine && !atEnd) break;  // read on first
+    for (std::size_t lines = 0; lines < in.Batch; ++lines) {
+      if (ahead.size() - used < kLongestLine && !in.AtEnd) break;  // read on first
+      if (record.Entries.size() >= room) {
+        full = true;
+        break;
+      }
       std::size_t lineEnd = LineEndAt(ahead, used + kWrittenLength);
       std::uint32_t cid = 0;
       short count = 0;
-      if (lineEnd == 0 || record.Entries.size() >= room ||
-          !ParseWritten(ahead.data() + used, cid, count)) {
-        stopped = true;
+      if (lineEnd == 0 || !ParseWritten(ahead.data() + used, cid, count)) {
+        in.Stopped = true;
         break;
       }
       std::size_t before = record.Entries.size();
@@ -692,13 +693,70 @@ void LoadBeside(void* context) {
       if (record.Entries.size() != before) record.LoadedCounts.push_back(count);
       used += kWrittenLength + lineEnd;
     }
-    begin += used;
+    in.Begin += used;
     IndexProcessedEntries(record);
     load.Ready.store(record.Entries.size(), std::memory_order_release);
-    batch = std::min(batch * 2, kLargestBatchLines);
+    in.Batch = std::min(in.Batch * 2, kLargestBatchLines);
   }
-  load.Consumed = bufferAt + static_cast<off_t>(begin);
-  load.ReachedEnd = atEnd && begin == end && !load.ReadFailed;
+  return full;
+}
+
+// The second thread's work: the written-form lines from the front of the
+// file into its own record, stored and indexed as the load at once stores
+// and indexes them, and published batch by batch. The first kBesideHeadEntries
+// go to a small record of their own whose room the heap gives at once, so
+// that the reading's first items need not wait for the pages of the whole
+// record's room; they are then stored again at the front of the whole
+// record, and the main thread goes on finding them in the head. The thread
+// stops at the first line that it cannot take that way, at the end of the
+// file, at a read error, or when the room reserved for the entries is full;
+// the rest is the main thread's. It reports nothing and traces nothing.
+void LoadBeside(void* context) {
+  PendingLoad& load = *static_cast<PendingLoad*>(context);
+  int state = PendingLoad::kNotBegun;
+  if (!load.State.compare_exchange_strong(state, PendingLoad::kWorking,
+                                          std::memory_order_acq_rel)) {
+    return;  // taken back: the main thread loads the record itself
+  }
+  Record& head = load.Head;
+  ReserveProcessedEntries(head, kBesideHeadEntries);
+  head.LoadedCounts.reserve(kBesideHeadEntries);
+  load.HeadEntries = head.Entries.data();
+  load.HeadHolder = head.FirstHolder.data();
+  BesideReader in;
+  if (!TakeWrittenLines(load, in, head, kBesideHeadEntries)) {
+    // All there is for the thread fits the head, or the main thread wants
+    // the record now: the head is the record that it takes over.
+    load.Consumed = in.BufferAt + static_cast<off_t>(in.Begin);
+    load.ReachedEnd = in.AtEnd && in.Begin == in.End && !load.ReadFailed;
+    load.Stopped.store(true, std::memory_order_release);
+    return;
+  }
+
+  // The head's table is not needed any more (the main thread reads only its
+  // entries and flags): its memory goes before the whole record's is taken.
+  decltype(head.FirstIndex.Slots)().swap(head.FirstIndex.Slots);
+  Record& record = load.Loading;
+  std::size_t expected = CappedReservation(static_cast<std::size_t>(load.Size) / kLineBytes + 1);
+  ReserveProcessedEntries(record, expected);
+  ReserveProcessedIndex(record, expected);
+  record.LoadedCounts.reserve(expected);
+  // The head's composite IDs (which the main thread never changes) with
+  // their counts as loaded (which it may raise in the head).
+  for (std::size_t i = 0; i < head.Entries.size(); ++i) {
+    StoreUntraced(record, head.Entries[i].Cid, head.LoadedCounts[i]);
+    record.LoadedCounts.push_back(head.LoadedCounts[i]);
+  }
+  std::vector<short>().swap(head.LoadedCounts);
+  IndexProcessedEntries(record);
+  load.Entries = record.Entries.data();
+  load.FirstHolder = record.FirstHolder.data();
+  // Beyond this the arrays would move under the main thread's reads.
+  const std::size_t room = std::min(record.Entries.capacity(), record.FirstHolder.capacity());
+  load.WholeRecord = true;
+  TakeWrittenLines(load, in, record, room);
+  load.Consumed = in.BufferAt + static_cast<off_t>(in.Begin);
+  load.ReachedEnd = in.AtEnd && in.Begin == in.End && !load.ReadFailed;
   load.Stopped.store(true, std::memory_order_release);
 }
 
@@ -739,8 +797,24 @@ void FinishPendingLoad(Record& record) {
   // pending load.
   std::unique_ptr<PendingLoad> load = std::move(record.Pending);
   debug::ClearBeforeNextRecord(&FinishBeforeRecord, &record);
+  std::size_t expected = CappedReservation(static_cast<std::size_t>(load->Size) / kLineBytes + 1);
+  int state = PendingLoad::kNotBegun;
+  if (load->State.compare_exchange_strong(state, PendingLoad::kTakenBack,
+                                          std::memory_order_acq_rel)) {
+    // The thread has not begun (and now never will): the load at once, from
+    // the start of the file that nobody has read.
+    base::TextFile file;
+    base::AdoptTextFile(load->Fd, file);
+    ReserveProcessedEntries(record, expected);
+    LoadLines(record, file, load->FileName, *load->Run, true, 0);
+    record.TakenBack = std::move(load);
+    return;
+  }
+  // The thread stops at its next batch; the rest is read faster here than
+  // it would be waited for.
+  load->StopRequested.store(true, std::memory_order_relaxed);
   platform::JoinBackground(load->Thread);
-  Record& loaded = load->Loading;
+  Record& loaded = load->WholeRecord ? load->Loading : load->Head;
   record.HasStorage = loaded.HasStorage;
   record.Entries = std::move(loaded.Entries);
   record.Capacity = loaded.Capacity;
@@ -748,6 +822,11 @@ void FinishPendingLoad(Record& record) {
   record.FirstIndex = std::move(loaded.FirstIndex);
   record.FirstHolder = std::move(loaded.FirstHolder);
   record.LoadedCounts = std::move(loaded.LoadedCounts);
+  if (load->WholeRecord) {
+    // The counts that the in-order hits raised in the head.
+    const EntryVector& head = load->Head.Entries;
+    for (std::size_t i = 0; i < head.size(); ++i) record.Entries[i].ShownCount = head[i].ShownCount;
+  }
   // A read that failed on the thread may not fail again below; the record
   // is then not known whole, as it is when the load's own read fails.
   if (load->ReadFailed) record.LoadIncomplete = true;
@@ -764,6 +843,8 @@ void FinishPendingLoad(Record& record) {
     return;
   }
   base::AdoptTextFile(load->Fd, file);
+  // The room that the load at once makes, for the head taken over.
+  ReserveProcessedEntries(record, expected);
   LoadLines(record, file, load->FileName, *load->Run, true, record.LoadedCounts.size());
 }
 
@@ -852,6 +933,10 @@ bool PutProcessedList(const Record& record, const std::string& fileName,
   SaveReplacing(record, fileName, s);
   platform::ReleaseBreakSignals();
   return true;
+}
+
+void JoinPendingLoad(PendingLoad& load) {
+  platform::JoinBackground(load.Thread);
 }
 
 }  // namespace proclist
