@@ -113,18 +113,21 @@ identity::ItemKey KeyOf(std::uint32_t cid) {
 
 enum class Kind { Clean, Mixed };
 
-// A random record of at least `minBytes`: written lines of mostly distinct
-// composite IDs with duplicates among them, and in the second half of a mixed
-// one also CR LF lines, short forms, invalid lines, NUL lines, zeros, IDs that
-// wrap and lines longer than a piece.
+// A random record of at least `minBytes`: written lines of distinct
+// composite IDs, in the second half with duplicates among them, and there in
+// a mixed one also CR LF lines, short forms, invalid lines, NUL lines, zeros,
+// IDs that wrap and lines longer than a piece.
 std::string RandomRecord(std::mt19937& random, std::size_t minBytes, Kind kind,
                          std::vector<std::uint32_t>& cids, const std::string& first = "") {
   std::string text = first;
   auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
   while (text.size() < minBytes) {
-    std::uint32_t cid = cids.empty() || below(8) != 0
-                            ? 1 + below(2000000000u)
-                            : cids[below(static_cast<std::uint32_t>(cids.size()))];
+    // Duplicates (of any earlier entry) only in the second half, so that
+    // in-order decisions go through the thread's head and well beyond it
+    // before the first entry that is not its composite ID's first holder.
+    bool duplicate = text.size() >= minBytes / 2 && below(8) == 0;
+    std::uint32_t cid =
+        duplicate ? cids[below(static_cast<std::uint32_t>(cids.size()))] : 1 + below(2000000000u);
     short count = static_cast<short>(below(4));
     cids.push_back(cid);
     // A mixed record's first half is clean, so that the thread takes some
