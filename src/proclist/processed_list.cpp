@@ -116,7 +116,7 @@ bool DueFromReady(Record& record, const identity::ItemKey& key, short count, int
   }
   std::uint32_t first = load.HeadEntries[0].Cid;
   if (first == kOptOutCid || first == kStopNewsCid) return false;
-  bool inHead = guess < kBesideHeadEntries;
+  bool inHead = guess < load.HeadRoom;
   ProcessedEntry& entry = inHead ? load.HeadEntries[guess] : load.Entries[guess];
   bool firstHolder = inHead ? load.HeadHolder[guess] != 0 : load.FirstHolder[guess] != 0;
   if (entry.Cid != cid || !firstHolder) return false;

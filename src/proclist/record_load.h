@@ -20,9 +20,6 @@
 
 namespace proclist {
 
-// The entries that the thread first stores in a small record of their own.
-inline constexpr std::size_t kBesideHeadEntries = 16384;
-
 struct PendingLoad {
   // Shared: written by the thread with release, read by the main thread with
   // acquire. A cache line of their own, so that the main thread's reads of
@@ -39,7 +36,7 @@ struct PendingLoad {
   std::atomic<int> State{kNotBegun};
   static constexpr int kNotBegun = 0, kWorking = 1, kTakenBack = 2;
   // The thread's entries and first-holder flags: the first
-  // kBesideHeadEntries in the head's arrays, set before Ready first grows,
+  // HeadRoom in the head's arrays, set before Ready first grows,
   // the others in the whole record's, set before Ready goes beyond the head.
   // The room of both is reserved up front and never moves while the thread
   // runs. The main thread may raise the counts of ready entries; a count
@@ -64,6 +61,7 @@ struct PendingLoad {
 
   // Set before the start, read by both.
   alignas(64) int Fd = -1;
+  std::size_t HeadRoom = 0;  // the entries that the head holds at most
   off_t Size = 0;
   const settings::RunSettings* Run = nullptr;
   std::string FileName;

@@ -622,6 +622,13 @@ void LoadLines(Record& record, base::TextFile& file, const std::string& fileName
 // smaller one is loaded at once, sooner than a thread would start.
 constexpr off_t kBesideMinimumBytes = off_t{1} << 20;
 
+// The head's entries: a quarter of the record, within these bounds. The
+// reading goes through them while the thread takes the whole record's room,
+// which for a larger record takes longer; a head much larger would cost
+// memory that a smaller record notices.
+constexpr std::size_t kFewestHeadEntries = 1024;
+constexpr std::size_t kMostHeadEntries = 16384;
+
 // The thread's reading buffer and its stack, which holds no more than a few
 // frames of parsing and indexing.
 constexpr std::size_t kBesideBufferBytes = 64 * 1024;
@@ -703,14 +710,16 @@ bool TakeWrittenLines(PendingLoad& load, BesideReader& in, Record& record, std::
 
 // The second thread's work: the written-form lines from the front of the
 // file into its own record, stored and indexed as the load at once stores
-// and indexes them, and published batch by batch. The first kBesideHeadEntries
+// and indexes them, and published batch by batch. The first HeadRoom entries
 // go to a small record of their own whose room the heap gives at once, so
 // that the reading's first items need not wait for the pages of the whole
-// record's room; they are then stored again at the front of the whole
-// record, and the main thread goes on finding them in the head. The thread
-// stops at the first line that it cannot take that way, at the end of the
-// file, at a read error, or when the room reserved for the entries is full;
-// the rest is the main thread's. It reports nothing and traces nothing.
+// record's room and table, which are taken while the reading goes through
+// the head; they are then stored again at the front of the whole record, and
+// the main thread goes on finding them in the head. The thread stops at the
+// first line that it cannot take that way, at the end of the file, at a read
+// error, when the room reserved for the entries is full or when the main
+// thread asks; the rest is the main thread's. It reports nothing and traces
+// nothing.
 void LoadBeside(void* context) {
   PendingLoad& load = *static_cast<PendingLoad*>(context);
   int state = PendingLoad::kNotBegun;
@@ -719,12 +728,12 @@ void LoadBeside(void* context) {
     return;  // taken back: the main thread loads the record itself
   }
   Record& head = load.Head;
-  ReserveProcessedEntries(head, kBesideHeadEntries);
-  head.LoadedCounts.reserve(kBesideHeadEntries);
+  ReserveProcessedEntries(head, load.HeadRoom);
+  head.LoadedCounts.reserve(load.HeadRoom);
   load.HeadEntries = head.Entries.data();
   load.HeadHolder = head.FirstHolder.data();
   BesideReader in;
-  if (!TakeWrittenLines(load, in, head, kBesideHeadEntries)) {
+  if (!TakeWrittenLines(load, in, head, load.HeadRoom)) {
     // All there is for the thread fits the head, or the main thread wants
     // the record now: the head is the record that it takes over.
     load.Consumed = in.BufferAt + static_cast<off_t>(in.Begin);
@@ -779,6 +788,8 @@ bool StartBeside(Record& record, const platform::SharedFile& opened, const std::
   auto load = std::make_unique<PendingLoad>();
   load->Fd = opened.Fd;
   load->Size = opened.Facts.Size;
+  load->HeadRoom = std::clamp(static_cast<std::size_t>(opened.Facts.Size) / kLineBytes / 4,
+                              kFewestHeadEntries, kMostHeadEntries);
   load->Run = &s;
   load->FileName = fileName;
   if (!debug::SetBeforeNextRecord(&FinishBeforeRecord, &record)) return false;
