@@ -618,10 +618,6 @@ void LoadLines(Record& record, base::TextFile& file, const std::string& fileName
   }
 }
 
-// A record this large is loaded beside the reading of the news files; a
-// smaller one is loaded at once, sooner than a thread would start.
-constexpr off_t kBesideMinimumBytes = off_t{1} << 20;
-
 // The head's entries: a quarter of the record, within these bounds. The
 // reading goes through them while the thread takes the whole record's room,
 // which for a larger record takes longer; a head much larger would cost
@@ -780,7 +776,7 @@ void FinishBeforeRecord(void* record) {
 // be made at once (the descriptor is then still the caller's).
 bool StartBeside(Record& record, const platform::SharedFile& opened, const std::string& fileName,
                  const settings::RunSettings& s) {
-  if (opened.Facts.Size < kBesideMinimumBytes || debug::DebugLevel >= 10 || record.Pending ||
+  if (opened.Facts.Size < kLoadBesideMinimumBytes || debug::DebugLevel >= 10 || record.Pending ||
       record.HasStorage || !record.Entries.empty() || record.Capacity != 0 ||
       !record.LoadedCounts.empty() || !record.FirstIndex.Slots.empty()) {
     return false;

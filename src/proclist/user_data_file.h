@@ -9,12 +9,20 @@
 
 namespace proclist {
 
+// A record this large is loaded beside the reading when that is asked for;
+// a smaller one is loaded at once, sooner than a thread would start and take
+// its room. Measured on whole runs: a thread is about even at 250 KB (some
+// 14,000 entries) and saves about 0.4 ms at 360 KB and 1 ms at 900 KB, while
+// a small record's run would take some 0.3 ms longer with it.
+inline constexpr long long kLoadBesideMinimumBytes = 384 * 1024;
+
 // How a large record is loaded.
 enum class LoadAhead {
   AtOnce,  // whole before GetProcessedList returns
-  // A record of 1 MB or more, untraced, on a second thread while the caller
-  // reads the news files; the record finishes the load on first need (see
-  // Record). `run` must then stay in place until the load is finished.
+  // A record of kLoadBesideMinimumBytes or more, untraced, on a second
+  // thread while the caller reads the news files; the record finishes the
+  // load on first need (see Record). `run` must then stay in place until the
+  // load is finished.
   BesideReading,
 };
 

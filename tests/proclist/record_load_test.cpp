@@ -268,7 +268,7 @@ TEST_F(RecordLoadTest, AtOnceBelowTheSizeTracedOrByDefault) {
   std::mt19937 random(3);
   std::vector<std::uint32_t> cids;
   std::string large = RandomRecord(random, (1u << 20) + 100, Kind::Clean, cids);
-  std::string small = large.substr(0, ((1u << 20) / 18 - 1) * 18);
+  std::string small = large.substr(0, (proclist::kLoadBesideMinimumBytes / 18 - 1) * 18);
   std::vector<std::string> log;
   settings::RunSettings s = Settings(log);
   struct Case {
