@@ -618,7 +618,7 @@ void LoadLines(Record& record, base::TextFile& file, const std::string& fileName
   }
 }
 
-// The head's entries: a quarter of the record, within these bounds. The
+// The head's entries: an eighth of the record, within these bounds. The
 // reading goes through them while the thread takes the whole record's room,
 // which for a larger record takes longer; a head much larger would cost
 // memory that a smaller record notices.
@@ -627,7 +627,7 @@ constexpr std::size_t kMostHeadEntries = 16384;
 
 // The thread's reading buffer and its stack, which holds no more than a few
 // frames of parsing and indexing.
-constexpr std::size_t kBesideBufferBytes = 64 * 1024;
+constexpr std::size_t kBesideBufferBytes = 16 * 1024;
 constexpr std::size_t kBesideStackBytes = 64 * 1024;
 
 // Lines published at a time: few at first, so that the reading's first items
@@ -784,7 +784,7 @@ bool StartBeside(Record& record, const platform::SharedFile& opened, const std::
   auto load = std::make_unique<PendingLoad>();
   load->Fd = opened.Fd;
   load->Size = opened.Facts.Size;
-  load->HeadRoom = std::clamp(static_cast<std::size_t>(opened.Facts.Size) / kLineBytes / 4,
+  load->HeadRoom = std::clamp(static_cast<std::size_t>(opened.Facts.Size) / kLineBytes / 8,
                               kFewestHeadEntries, kMostHeadEntries);
   load->Run = &s;
   load->FileName = fileName;
