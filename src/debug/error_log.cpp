@@ -49,6 +49,10 @@ long long Nanos(const struct timespec& t) {
 long long LogLockBudgetLeft = kLogLockBudgetNanoseconds;
 bool WriteFailureShown = false;
 
+// The action that SetBeforeNextRecord left for the next record.
+void (*BeforeNextRecord)(void*) = nullptr;
+void* BeforeNextRecordContext = nullptr;
+
 void AppendToLog(const settings::RunSettings& s, const std::string& record,
                  const std::string& message) {
   platform::SharedFile log = platform::OpenSharedForAppend(s.ErrorLogFileName, kNewLogMode);
@@ -92,6 +96,12 @@ void AppendToLog(const settings::RunSettings& s, const std::string& record,
 // escaped): to the log, or to the screen with a key wait while the log's name
 // is not known.
 void LogMessage(const settings::RunSettings& s, const std::string& message) {
+  if (BeforeNextRecord != nullptr) {
+    // Forgotten before it runs: its own records pass here too.
+    void (*action)(void*) = BeforeNextRecord;
+    BeforeNextRecord = nullptr;
+    action(BeforeNextRecordContext);
+  }
   if (s.ErrorDiversion) {
     s.ErrorDiversion(message);
     return;
@@ -116,6 +126,17 @@ void LogMessage(const settings::RunSettings& s, const std::string& message) {
 }
 
 }  // namespace
+
+bool SetBeforeNextRecord(void (*action)(void*), void* context) {
+  if (BeforeNextRecord != nullptr) return false;
+  BeforeNextRecord = action;
+  BeforeNextRecordContext = context;
+  return true;
+}
+
+void ClearBeforeNextRecord(void (*action)(void*), void* context) {
+  if (BeforeNextRecord == action && BeforeNextRecordContext == context) BeforeNextRecord = nullptr;
+}
 
 void LogError(const settings::RunSettings& s, const char* format, ...) {
   va_list args;

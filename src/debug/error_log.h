@@ -20,4 +20,14 @@ void LogErrorWithNote(const settings::RunSettings& run, const char* format, cons
                       const char* noteFormat, const char* noteValue)
     __attribute__((format(printf, 2, 0))) __attribute__((format(printf, 4, 0)));
 
+// A one-shot action run before the next record is written (to the log, the
+// screen or a diversion), then forgotten: a load that goes on beside the run
+// finishes through it, so that its own records come before any later one.
+// False when another action is already waiting; the caller then does its work
+// at once.
+bool SetBeforeNextRecord(void (*action)(void* context), void* context);
+
+// Forgets the waiting action if it is this one (its work was done otherwise).
+void ClearBeforeNextRecord(void (*action)(void* context), void* context);
+
 }  // namespace debug

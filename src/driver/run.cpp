@@ -116,7 +116,10 @@ Outcome RunBatch(const settings::RunSettings& s, const StartupValues& startup,
                  const base::CalendarDate& today) {
   TraceStartup(s);
   NewsRun news(s, today);
-  if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s)) return Outcome::kFatal;
+  if (!proclist::GetProcessedList(news.Record, s.UserDataFileName, s,
+                                  proclist::LoadAhead::BesideReading)) {
+    return Outcome::kFatal;
+  }
   for (const std::string& name : startup.NewsFileNames) ReadNewsFile(news, name);
   // The query counts the due items themselves, not the title shown above them.
   if (s.QueryOnly != 0) return AnswerQuery(s, news.Items.Items.size());

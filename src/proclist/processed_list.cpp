@@ -2,8 +2,10 @@
 #include "proclist/processed_list.h"
 
 #include <bit>
+#include <utility>
 
 #include "debug/trace.h"
+#include "proclist/record_load.h"
 
 namespace proclist {
 
@@ -62,13 +64,18 @@ void IndexFromIndexed(Record& record) {
   CidIndex& index = record.FirstIndex;
   std::size_t n = record.Entries.size();
   Reserve(record, n);
+  // The flags there are already are right whatever the table (a new table
+  // only takes the same entries again), and are not written again: a load
+  // beside the reading publishes them as they are set.
+  std::size_t flagged = record.FirstHolder.size();
   record.FirstHolder.resize(n);
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = index.Indexed; i < n; ++i) {
     if (i + kAhead < n) {
       __builtin_prefetch(&index.Slots[SlotOf(index, record.Entries[i + kAhead].Cid)], 1);
     }
-    record.FirstHolder[i] = Insert(record, i) ? 1 : 0;
+    bool first = Insert(record, i);
+    if (i >= flagged) record.FirstHolder[i] = first ? 1 : 0;
   }
   index.Indexed = n;
 }
@@ -77,6 +84,50 @@ void EnsureIndexed(Record& record) {
   if (record.FirstIndex.Indexed != record.Entries.size() || record.FirstIndex.Slots.empty()) {
     IndexFromIndexed(record);
   }
+}
+
+// The in-order hit of Due while the load goes on beside the reading: the
+// guessed entry, once the thread has made it ready, holds `cid` and is its
+// first holder, in a record that is not opted out, and no trace is due.
+// Answers as Due would from the loaded record and returns true; false for
+// everything else, which the caller leaves to the finished load. When the
+// guessed entry is not ready yet, it waits for the thread to get there or to
+// stop.
+bool DueFromReady(Record& record, const identity::ItemKey& key, short count, int& answer) {
+  if (debug::DebugLevel >= 10 || key.Id < 0) return false;
+  std::uint32_t cid = identity::CompositeId(key);
+  if (cid == kOptOutCid) return false;
+  PendingLoad& load = *record.Pending;
+  std::size_t guess = record.NextGuess;
+  if (guess >= load.SeenReady) {
+    std::size_t ready = load.Ready.load(std::memory_order_acquire);
+    while (ready <= guess) {
+      if (load.Stopped.load(std::memory_order_acquire)) {
+        ready = load.Ready.load(std::memory_order_acquire);
+        if (ready <= guess) return false;
+        break;
+      }
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      ready = load.Ready.load(std::memory_order_acquire);
+    }
+    load.SeenReady = ready;
+  }
+  std::uint32_t first = load.HeadEntries[0].Cid;
+  if (first == kOptOutCid || first == kStopNewsCid) return false;
+  bool inHead = guess < load.HeadRoom;
+  ProcessedEntry& entry = inHead ? load.HeadEntries[guess] : load.Entries[guess];
+  bool firstHolder = inHead ? load.HeadHolder[guess] != 0 : load.FirstHolder[guess] != 0;
+  if (entry.Cid != cid || !firstHolder) return false;
+  record.NextGuess = guess + 1;
+  if (entry.ShownCount < count) {
+    ++entry.ShownCount;
+    answer = static_cast<int>(guess);
+  } else {
+    answer = -1;
+  }
+  return true;
 }
 
 // The position of the first entry with `cid`, or -1. The guessed entry answers
@@ -91,20 +142,64 @@ long long Find(Record& record, std::uint32_t cid) {
   return FindFirst(record, cid);
 }
 
+// The record as a const reader sees it: finished first.
+const Record& Finished(const Record& record) {
+  FinishLoading(record);
+  return record;
+}
+
 }  // namespace
 
+Record::Record() = default;
+
+// A copy or a move takes the other record finished.
+Record::Record(const Record& other)
+    : RecordState((FinishLoading(other), static_cast<const RecordState&>(other))) {}
+
+Record::Record(Record&& other)
+    : RecordState((FinishLoading(other), std::move(static_cast<RecordState&>(other)))) {}
+
+Record& Record::operator=(const Record& other) {
+  if (this == &other) return *this;
+  FinishLoading(*this);
+  RecordState::operator=(Finished(other));
+  return *this;
+}
+
+Record& Record::operator=(Record&& other) {
+  if (this == &other) return *this;
+  FinishLoading(*this);
+  FinishLoading(other);
+  RecordState::operator=(std::move(static_cast<RecordState&>(other)));
+  return *this;
+}
+
+Record::~Record() {
+  FinishLoading(*this);
+  if (TakenBack) JoinPendingLoad(*TakenBack);
+}
+
+void FinishLoading(const Record& record) {
+  // Never truly const while pending: only a record that GetProcessedList was
+  // given can be.
+  if (record.Pending) FinishPendingLoad(const_cast<Record&>(record));
+}
+
 bool OptedOut(const Record& record) {
+  FinishLoading(record);
   if (!record.HasStorage || record.Entries.empty()) return false;
   std::uint32_t first = record.Entries.front().Cid;
   return first == kOptOutCid || first == kStopNewsCid;
 }
 
 const ProcessedEntry* FindEntry(Record& record, std::uint32_t cid) {
+  FinishLoading(record);
   long long found = Find(record, cid);
   return found < 0 ? nullptr : &record.Entries[static_cast<std::size_t>(found)];
 }
 
 int AddToProcessedList(Record& record, std::uint32_t cid, short shownCount) {
+  FinishLoading(record);
   TRACE(25, "In AddToProcessedList() function\n");
   if (cid == kOptOutCid && record.HasStorage) {
     TRACE(10, "Skipping add to processed list - cid = 0\n");
@@ -124,6 +219,11 @@ int AddToProcessedList(Record& record, std::uint32_t cid, short shownCount) {
 }
 
 int Due(Record& record, const identity::ItemKey& key, short count) {
+  if (record.Pending) {
+    int answer = 0;
+    if (DueFromReady(record, key, count, answer)) return answer;
+    FinishLoading(record);
+  }
   if (OptedOut(record)) {
     TRACE(10, "Skipping items because user shouldn't get news\n");
     return -1;
@@ -154,15 +254,23 @@ int Due(Record& record, const identity::ItemKey& key, short count) {
 }
 
 void ReserveProcessedEntries(Record& record, std::size_t entries) {
+  FinishLoading(record);
   record.Entries.reserve(entries);
   record.FirstHolder.reserve(entries);
 }
 
+void ReserveProcessedIndex(Record& record, std::size_t entries) {
+  FinishLoading(record);
+  Reserve(record, entries);
+}
+
 void IndexProcessedEntries(Record& record) {
+  FinishLoading(record);
   IndexFromIndexed(record);
 }
 
 void ReleaseProcessedIndex(Record& record) {
+  FinishLoading(record);
   decltype(record.FirstIndex.Slots)().swap(record.FirstIndex.Slots);
   std::vector<unsigned char>().swap(record.FirstHolder);
   record.FirstIndex.Indexed = 0;
@@ -170,18 +278,22 @@ void ReleaseProcessedIndex(Record& record) {
 }
 
 bool ProcessedListExists(const Record& record) {
+  FinishLoading(record);
   return record.HasStorage;
 }
 
 const EntryVector& ProcessedEntries(const Record& record) {
+  FinishLoading(record);
   return record.Entries;
 }
 
 int ProcessedCapacity(const Record& record) {
+  FinishLoading(record);
   return record.Capacity;
 }
 
 bool ProcessedListChanged(const Record& record) {
+  FinishLoading(record);
   return record.Changed;
 }
 

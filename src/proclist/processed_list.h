@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/populated_allocator.h"
@@ -34,10 +35,14 @@ struct CidIndex {
   int Shift = 64;           // 64 - log2(Slots.size())
 };
 
-// The record of one run: entries stay in storing order and duplicates are
+// A load of the user data file that goes on beside the reading of the news
+// files (record_load.h).
+struct PendingLoad;
+
+// The record's contents: entries stay in storing order and duplicates are
 // kept; the index gives a look-up the first-match answer of a scan from the
 // front.
-struct Record {
+struct RecordState {
   bool HasStorage = false;
   EntryVector Entries;  // in storing order; its size is the used count
   int Capacity = 0;     // traced, grown in steps of 10
@@ -61,6 +66,31 @@ struct Record {
   // that the save can tell what this run added.
   std::vector<short> LoadedCounts;
 };
+
+// The record of one run. While a load goes on beside the reading (Pending is
+// set), only the in-order hit of Due is answered from the entries loaded so
+// far; every other use (each function below, a copy, a move, the destructor)
+// finishes the load first, so that it sees the record as a load at once
+// would have left it. Code that reads the fields directly calls
+// FinishLoading before.
+struct Record : RecordState {
+  Record();
+  Record(const Record& other);
+  Record(Record&& other);
+  Record& operator=(const Record& other);
+  Record& operator=(Record&& other);
+  ~Record();
+
+  std::unique_ptr<PendingLoad> Pending;
+  // A load taken back before its thread began, kept until the thread, which
+  // only looks at it and returns, is joined by the destructor.
+  std::unique_ptr<PendingLoad> TakenBack;
+};
+
+// Finishes a load that goes on beside the reading, on this thread; nothing
+// when there is none. A record whose load is pending is never truly const:
+// the const readers below finish it too.
+void FinishLoading(const Record& record);
 
 // A first entry with one of these composite IDs means that the user gets no
 // news. 0 is the program's own opt-out value; 4294967295 is how the "-1" that
@@ -92,10 +122,15 @@ int AddToProcessedList(Record& record, std::uint32_t cid, short shownCount);
 // traced capacity is not touched.
 void ReserveProcessedEntries(Record& record, std::size_t entries);
 
+// Makes the index's table large enough for `entries` entries, so that
+// indexing them later never builds it anew.
+void ReserveProcessedIndex(Record& record, std::size_t entries);
+
 // Stores like AddToProcessedList (the same refusal of a composite ID of 0,
 // capacity and changed flag) but prints no trace line and leaves the index to
 // IndexProcessedEntries. For a load in which no trace of the store is due.
 inline void StoreUntraced(Record& record, std::uint32_t cid, short shownCount) {
+  if (record.Pending) FinishLoading(record);
   if (cid == kOptOutCid && record.HasStorage) return;
   record.HasStorage = true;
   int used = static_cast<int>(record.Entries.size());

@@ -20,6 +20,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@
 #include "platform/process.h"
 #include "platform/safe_file.h"
 #include "proclist/processed_list.h"
+#include "proclist/record_format.h"
+#include "proclist/record_load.h"
 #include "proclist/record_lock.h"
 #include "proclist/record_merge.h"
 #include "settings/run_settings.h"
@@ -188,65 +191,14 @@ void ReportCannotOpenForWriting(const std::string& fileName, const settings::Run
   debug::LogError(run, "Warning: Unable to open file '%s' to write data\n", fileName.c_str());
 }
 
-// Every written line is 18 bytes: "%10lu" of a 32-bit composite ID and "%6hd"
-// of a 16-bit count never need more than their columns.
-constexpr std::size_t kLineBytes = kWrittenLength + 1;
+static_assert(kLineBytes == kWrittenLength + 1, "a written line is its columns and a line feed");
 
 // Entries formatted, compared and written at a time: about 64 KB of lines.
 constexpr std::size_t kBlockEntries = 65536 / kLineBytes;
 
-// Eight decimal digits of `value` (below 10^8) as characters, the first in
-// the lowest byte: the halves, quarters and digits split off in every lane at
-// once, by multiplying with reciprocals.
-std::uint64_t EightDigitChars(std::uint32_t value) {
-  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
-  std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // lane / 100
-  x = hundreds | ((x - hundreds * 100) << 16);
-  std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;  // lane / 10
-  x = tens | ((x - tens * 10) << 8);
-  return x | 0x3030303030303030ull;
-}
-
-// The number of decimal digits of `value`, at least 1: estimated from its bit
-// width (1233 / 4096 is just above log10 2), then corrected by one compare.
-int DecimalDigits(std::uint32_t value) {
-  static constexpr std::uint32_t kPowers[] = {
-      1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
-  std::uint32_t v = value | 1;
-  int estimate = (std::bit_width(v) * 1233) >> 12;
-  return estimate + (v >= kPowers[estimate] ? 1 : 0);
-}
-
-// One entry as "%10lu %6hd\n" into `out`. Formatted directly rather than
-// through snprintf, which would cost more than the rest of the save for a
-// large record; the bytes are the same.
-void FormatLine(char* out, const ProcessedEntry& e) {
-  // Columns 0 and 1 hold the digits above 10^8, columns 2 to 9 the others;
-  // the leading zeros become blanks.
-  std::uint32_t high = e.Cid / 100000000u;
-  std::uint64_t low = EightDigitChars(e.Cid % 100000000u);
-  int blanks = 10 - DecimalDigits(e.Cid);
-  out[0] = blanks >= 1 ? ' ' : static_cast<char>('0' + high / 10);
-  out[1] = blanks >= 2 ? ' ' : static_cast<char>('0' + high % 10);
-  if (blanks > 2) {
-    std::uint64_t mask = (std::uint64_t{1} << (8 * (blanks - 2))) - 1;
-    low = (low & ~mask) | (0x2020202020202020ull & mask);
-  }
-  std::memcpy(out + 2, &low, sizeof low);
-  std::memcpy(out + 10, "       \n", 8);  // the blank between the fields, the count's, the end
-  char* p = out + 17;
-  int count = e.ShownCount;
-  unsigned magnitude = count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (count < 0) *--p = '-';
-}
-
 // Entries [from, from + n) formatted into `out`; returns the bytes.
 std::size_t FormatBlock(const EntryVector& entries, std::size_t from, std::size_t n, char* out) {
-  for (std::size_t i = 0; i < n; ++i) FormatLine(out + i * kLineBytes, entries[from + i]);
+  FormatLines(entries.data() + from, n, out);
   return n * kLineBytes;
 }
 
@@ -615,9 +567,297 @@ void SaveReplacing(const Record& record, const std::string& fileName,
                   fileName.c_str());
 }
 
+// The entries a load reserves room for before it reads: what the file's size
+// gives in written lines, capped, so that a huge file of something else
+// cannot claim memory before it is read.
+std::size_t CappedReservation(std::size_t expected) {
+  return expected < (std::size_t{1} << 20) ? expected : (std::size_t{1} << 20);
+}
+
+// The load's reading of `file` from where it stands to its end: every line
+// stored (untraced ones in the written form straight from the buffer), the
+// invalid ones reported, the index built, and the counts of the entries from
+// `countedFrom` on kept as loaded. The descriptor is closed.
+void LoadLines(Record& record, base::TextFile& file, const std::string& fileName,
+               const settings::RunSettings& s, bool untraced, std::size_t countedFrom) {
+  unsigned long invalidLines = 0;
+  std::string_view piece;
+  for (;;) {
+    if (untraced) {
+      std::size_t used = StoreWrittenLines(record, base::PeekBuffered(file));
+      base::Consume(file, used);
+      if (used > 0) continue;
+    }
+    if (!base::ReadPiece(file, piece)) break;
+    if (!piece.empty() && piece[0] == '\0') continue;
+    std::string_view line = base::UpToNul(piece);
+    std::uint32_t cid = 0;
+    short count = 0;
+    if (ParseEntry(line, cid, count)) {
+      if (untraced) {
+        StoreUntraced(record, cid, count);
+      } else {
+        AddToProcessedList(record, cid, count);
+      }
+    } else if (++invalidLines <= kMaxInvalidLineReports) {
+      debug::LogError(
+          s, "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
+          std::string(line).c_str(), s.UserId.c_str());
+    }
+  }
+  if (invalidLines > kMaxInvalidLineReports) {
+    debug::LogError(s, "Warning: %lu further invalid lines in file '%s' not reported\n",
+                    invalidLines - kMaxInvalidLineReports, fileName.c_str());
+  }
+  if (file.ReadFailed) record.LoadIncomplete = true;
+  base::CloseTextFile(file);
+  IndexProcessedEntries(record);
+  record.LoadedCounts.reserve(record.LoadedCounts.size() + (record.Entries.size() - countedFrom));
+  for (std::size_t i = countedFrom; i < record.Entries.size(); ++i) {
+    record.LoadedCounts.push_back(record.Entries[i].ShownCount);
+  }
+}
+
+// The head's entries: an eighth of the record, within these bounds. The
+// reading goes through them while the thread takes the whole record's room,
+// which for a larger record takes longer; a head much larger would cost
+// memory that a smaller record notices.
+constexpr std::size_t kFewestHeadEntries = 1024;
+constexpr std::size_t kMostHeadEntries = 16384;
+
+// The thread's reading buffer and its stack, which holds no more than a few
+// frames of parsing and indexing.
+constexpr std::size_t kBesideBufferBytes = 16 * 1024;
+constexpr std::size_t kBesideStackBytes = 64 * 1024;
+
+// Lines published at a time: few at first, so that the reading's first items
+// find their entries soon, then more, so that publishing costs nothing.
+constexpr std::size_t kFirstBatchLines = 64;
+constexpr std::size_t kLargestBatchLines = 4096;
+
+// The second thread's reading of the file, a block at a time.
+struct BesideReader {
+  std::unique_ptr<char[]> Buffer = std::make_unique_for_overwrite<char[]>(kBesideBufferBytes);
+  off_t BufferAt = 0;  // the file offset of Buffer[0]
+  std::size_t Begin = 0, End = 0;
+  bool AtEnd = false;    // the file's end is read
+  bool Stopped = false;  // a line that the thread does not take, or a read error
+  std::size_t Batch = kFirstBatchLines;
+};
+
+// Takes written-form lines into `record`, stored as the load at once stores
+// them, and indexes and publishes them batch by batch: true when `room`
+// entries are there and more lines may follow, false when the reading has
+// stopped or ended.
+bool TakeWrittenLines(PendingLoad& load, BesideReader& in, Record& record, std::size_t room) {
+  // A line in the written form with a CR LF is its columns and two bytes.
+  constexpr std::size_t kLongestLine = kWrittenLength + 2;
+  char* buf = in.Buffer.get();
+  bool full = false;
+  while (!in.Stopped && !full) {
+    if (load.StopRequested.load(std::memory_order_relaxed)) {
+      in.Stopped = true;
+      break;
+    }
+    if (in.End - in.Begin < kLongestLine && !in.AtEnd) {
+      std::memmove(buf, buf + in.Begin, in.End - in.Begin);
+      in.BufferAt += static_cast<off_t>(in.Begin);
+      in.End -= in.Begin;
+      in.Begin = 0;
+      ssize_t n = ::pread(load.Fd, buf + in.End, kBesideBufferBytes - in.End,
+                          in.BufferAt + static_cast<off_t>(in.End));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        load.ReadFailed = true;
+        in.Stopped = true;
+        break;
+      }
+      if (n == 0) in.AtEnd = true;
+      in.End += static_cast<std::size_t>(n);
+      continue;
+    }
+    std::string_view ahead(buf + in.Begin, in.End - in.Begin);
+    std::size_t used = 0;
+    for (std::size_t lines = 0; lines < in.Batch; ++lines) {
+      if (ahead.size() - used < kLongestLine && !in.AtEnd) break;  // read on first
+      if (record.Entries.size() >= room) {
+        full = true;
+        break;
+      }
+      std::size_t lineEnd = LineEndAt(ahead, used + kWrittenLength);
+      std::uint32_t cid = 0;
+      short count = 0;
+      if (lineEnd == 0 || !ParseWritten(ahead.data() + used, cid, count)) {
+        in.Stopped = true;
+        break;
+      }
+      std::size_t before = record.Entries.size();
+      StoreUntraced(record, cid, count);
+      if (record.Entries.size() != before) record.LoadedCounts.push_back(count);
+      used += kWrittenLength + lineEnd;
+    }
+    in.Begin += used;
+    IndexProcessedEntries(record);
+    load.Ready.store(record.Entries.size(), std::memory_order_release);
+    in.Batch = std::min(in.Batch * 2, kLargestBatchLines);
+  }
+  return full;
+}
+
+// The second thread's work: the written-form lines from the front of the
+// file into its own record, stored and indexed as the load at once stores
+// and indexes them, and published batch by batch. The first HeadRoom entries
+// go to a small record of their own whose room the heap gives at once, so
+// that the reading's first items need not wait for the pages of the whole
+// record's room and table, which are taken while the reading goes through
+// the head; they are then stored again at the front of the whole record, and
+// the main thread goes on finding them in the head. The thread stops at the
+// first line that it cannot take that way, at the end of the file, at a read
+// error, when the room reserved for the entries is full or when the main
+// thread asks; the rest is the main thread's. It reports nothing and traces
+// nothing.
+void LoadBeside(void* context) {
+  PendingLoad& load = *static_cast<PendingLoad*>(context);
+  int state = PendingLoad::kNotBegun;
+  if (!load.State.compare_exchange_strong(state, PendingLoad::kWorking,
+                                          std::memory_order_acq_rel)) {
+    return;  // taken back: the main thread loads the record itself
+  }
+  Record& head = load.Head;
+  ReserveProcessedEntries(head, load.HeadRoom);
+  head.LoadedCounts.reserve(load.HeadRoom);
+  load.HeadEntries = head.Entries.data();
+  load.HeadHolder = head.FirstHolder.data();
+  BesideReader in;
+  if (!TakeWrittenLines(load, in, head, load.HeadRoom)) {
+    // All there is for the thread fits the head, or the main thread wants
+    // the record now: the head is the record that it takes over.
+    load.Consumed = in.BufferAt + static_cast<off_t>(in.Begin);
+    load.ReachedEnd = in.AtEnd && in.Begin == in.End && !load.ReadFailed;
+    load.Stopped.store(true, std::memory_order_release);
+    return;
+  }
+
+  // The head's table is not needed any more (the main thread reads only its
+  // entries and flags): its memory goes before the whole record's is taken.
+  decltype(head.FirstIndex.Slots)().swap(head.FirstIndex.Slots);
+  Record& record = load.Loading;
+  std::size_t expected = CappedReservation(static_cast<std::size_t>(load.Size) / kLineBytes + 1);
+  ReserveProcessedEntries(record, expected);
+  ReserveProcessedIndex(record, expected);
+  record.LoadedCounts.reserve(expected);
+  // The head's composite IDs (which the main thread never changes) with
+  // their counts as loaded (which it may raise in the head).
+  for (std::size_t i = 0; i < head.Entries.size(); ++i) {
+    StoreUntraced(record, head.Entries[i].Cid, head.LoadedCounts[i]);
+    record.LoadedCounts.push_back(head.LoadedCounts[i]);
+  }
+  std::vector<short>().swap(head.LoadedCounts);
+  IndexProcessedEntries(record);
+  load.Entries = record.Entries.data();
+  load.FirstHolder = record.FirstHolder.data();
+  // Beyond this the arrays would move under the main thread's reads.
+  const std::size_t room = std::min(record.Entries.capacity(), record.FirstHolder.capacity());
+  load.WholeRecord = true;
+  TakeWrittenLines(load, in, record, room);
+  load.Consumed = in.BufferAt + static_cast<off_t>(in.Begin);
+  load.ReachedEnd = in.AtEnd && in.Begin == in.End && !load.ReadFailed;
+  load.Stopped.store(true, std::memory_order_release);
+}
+
+// The error log's action before its next record: the load's own records
+// come first.
+void FinishBeforeRecord(void* record) {
+  FinishLoading(*static_cast<Record*>(record));
+}
+
+// Starts the load of the opened record on the second thread when it is large
+// enough, untraced and the record is still empty; false when the load is to
+// be made at once (the descriptor is then still the caller's).
+bool StartBeside(Record& record, const platform::SharedFile& opened, const std::string& fileName,
+                 const settings::RunSettings& s) {
+  if (opened.Facts.Size < kLoadBesideMinimumBytes || debug::DebugLevel >= 10 || record.Pending ||
+      record.HasStorage || !record.Entries.empty() || record.Capacity != 0 ||
+      !record.LoadedCounts.empty() || !record.FirstIndex.Slots.empty()) {
+    return false;
+  }
+  auto load = std::make_unique<PendingLoad>();
+  load->Fd = opened.Fd;
+  load->Size = opened.Facts.Size;
+  load->HeadRoom = std::clamp(static_cast<std::size_t>(opened.Facts.Size) / kLineBytes / 8,
+                              kFewestHeadEntries, kMostHeadEntries);
+  load->Run = &s;
+  load->FileName = fileName;
+  if (!debug::SetBeforeNextRecord(&FinishBeforeRecord, &record)) return false;
+  if (!platform::StartBackground(load->Thread, &LoadBeside, load.get(), kBesideStackBytes)) {
+    debug::ClearBeforeNextRecord(&FinishBeforeRecord, &record);
+    return false;
+  }
+  record.Pending = std::move(load);
+  return true;
+}
+
 }  // namespace
 
-bool GetProcessedList(Record& record, const std::string& fileName, const settings::RunSettings& s) {
+void FinishPendingLoad(Record& record) {
+  // Taken off the record first: everything below sees a record without a
+  // pending load.
+  std::unique_ptr<PendingLoad> load = std::move(record.Pending);
+  debug::ClearBeforeNextRecord(&FinishBeforeRecord, &record);
+  std::size_t expected = CappedReservation(static_cast<std::size_t>(load->Size) / kLineBytes + 1);
+  int state = PendingLoad::kNotBegun;
+  if (load->State.compare_exchange_strong(state, PendingLoad::kTakenBack,
+                                          std::memory_order_acq_rel)) {
+    // The thread has not begun (and now never will): the load at once, from
+    // the start of the file that nobody has read.
+    base::TextFile file;
+    base::AdoptTextFile(load->Fd, file);
+    ReserveProcessedEntries(record, expected);
+    LoadLines(record, file, load->FileName, *load->Run, true, 0);
+    record.TakenBack = std::move(load);
+    return;
+  }
+  // The thread stops at its next batch; the rest is read faster here than
+  // it would be waited for.
+  load->StopRequested.store(true, std::memory_order_relaxed);
+  platform::JoinBackground(load->Thread);
+  Record& loaded = load->WholeRecord ? load->Loading : load->Head;
+  record.HasStorage = loaded.HasStorage;
+  record.Entries = std::move(loaded.Entries);
+  record.Capacity = loaded.Capacity;
+  record.Changed = record.Changed || loaded.Changed;
+  record.FirstIndex = std::move(loaded.FirstIndex);
+  record.FirstHolder = std::move(loaded.FirstHolder);
+  record.LoadedCounts = std::move(loaded.LoadedCounts);
+  if (load->WholeRecord) {
+    // The counts that the in-order hits raised in the head.
+    const EntryVector& head = load->Head.Entries;
+    for (std::size_t i = 0; i < head.size(); ++i) record.Entries[i].ShownCount = head[i].ShownCount;
+  }
+  // A read that failed on the thread may not fail again below; the record
+  // is then not known whole, as it is when the load's own read fails.
+  if (load->ReadFailed) record.LoadIncomplete = true;
+  if (load->ReachedEnd) {
+    ::close(load->Fd);
+    return;
+  }
+  // The rest of the file, from the first byte that the thread did not take,
+  // as the load at once reads it.
+  base::TextFile file;
+  if (::lseek(load->Fd, load->Consumed, SEEK_SET) != load->Consumed) {
+    ::close(load->Fd);
+    record.LoadIncomplete = true;
+    return;
+  }
+  base::AdoptTextFile(load->Fd, file);
+  // The room that the load at once makes, for the head taken over.
+  ReserveProcessedEntries(record, expected);
+  LoadLines(record, file, load->FileName, *load->Run, true, record.LoadedCounts.size());
+}
+
+bool GetProcessedList(Record& record, const std::string& fileName, const settings::RunSettings& s,
+                      LoadAhead ahead) {
+  FinishLoading(record);
   TRACE(25, "In GetProcessedList() function\n");
   record.LoadIncomplete = false;
   record.NotOwnFile = false;
@@ -658,56 +898,21 @@ bool GetProcessedList(Record& record, const std::string& fileName, const setting
     record.LoadIncomplete = true;
     return true;
   }
+  if (ahead == LoadAhead::BesideReading && StartBeside(record, opened, fileName, s)) return true;
   base::TextFile file;
   base::AdoptTextFile(opened.Fd, file);
-  {
-    // Written lines are 18 bytes long. The room made up front is capped, so a
-    // huge file of something else cannot claim memory before it is read.
-    std::size_t expected = static_cast<std::size_t>(opened.Facts.Size) / 18 + 1;
-    ReserveProcessedEntries(record, expected < (1u << 20) ? expected : (1u << 20));
-  }
-  unsigned long invalidLines = 0;
+  // Written lines are 18 bytes long.
+  std::size_t expected = static_cast<std::size_t>(opened.Facts.Size) / kLineBytes + 1;
+  ReserveProcessedEntries(record, CappedReservation(expected));
   // The stores print trace lines from level 10 on; below that, lines in the
   // written form are taken straight from the buffer and indexed at the end.
-  bool untraced = debug::DebugLevel < 10;
-  std::string_view piece;
-  for (;;) {
-    if (untraced) {
-      std::size_t used = StoreWrittenLines(record, base::PeekBuffered(file));
-      base::Consume(file, used);
-      if (used > 0) continue;
-    }
-    if (!base::ReadPiece(file, piece)) break;
-    if (!piece.empty() && piece[0] == '\0') continue;
-    std::string_view line = base::UpToNul(piece);
-    std::uint32_t cid = 0;
-    short count = 0;
-    if (ParseEntry(line, cid, count)) {
-      if (untraced) {
-        StoreUntraced(record, cid, count);
-      } else {
-        AddToProcessedList(record, cid, count);
-      }
-    } else if (++invalidLines <= kMaxInvalidLineReports) {
-      debug::LogError(
-          s, "Error in line '%s' for user '%s': Expected an Composite ID/CRC16, and Count\n",
-          std::string(line).c_str(), s.UserId.c_str());
-    }
-  }
-  if (invalidLines > kMaxInvalidLineReports) {
-    debug::LogError(s, "Warning: %lu further invalid lines in file '%s' not reported\n",
-                    invalidLines - kMaxInvalidLineReports, fileName.c_str());
-  }
-  if (file.ReadFailed) record.LoadIncomplete = true;
-  base::CloseTextFile(file);
-  IndexProcessedEntries(record);
-  record.LoadedCounts.reserve(record.Entries.size());
-  for (const ProcessedEntry& e : record.Entries) record.LoadedCounts.push_back(e.ShownCount);
+  LoadLines(record, file, fileName, s, debug::DebugLevel < 10, 0);
   return true;
 }
 
 bool PutProcessedList(const Record& record, const std::string& fileName,
                       const settings::RunSettings& s) {
+  FinishLoading(record);
   TRACE(25, "In PutProcessedList() function\n");
   if (s.IgnoreProcessed == 1) {
     TRACE(10, "Ignore Processed is set, skipping save\n");
@@ -735,6 +940,10 @@ bool PutProcessedList(const Record& record, const std::string& fileName,
   SaveReplacing(record, fileName, s);
   platform::ReleaseBreakSignals();
   return true;
+}
+
+void JoinPendingLoad(PendingLoad& load) {
+  platform::JoinBackground(load.Thread);
 }
 
 }  // namespace proclist

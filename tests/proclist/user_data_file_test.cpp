@@ -15,6 +15,7 @@
 #include "newsfile/news_test_env.h"
 #include "proclist/processed_list.h"
 #include "support/scoped_state.h"
+#include "support/user_records.h"
 
 namespace {
 
@@ -244,6 +245,58 @@ TEST_F(UserDataFileTest, BadLinesAreGoneAfterTheNextSave) {
   std::string path = Load("garbage\n5 1\n\n6 2 trailing words\n");
   PutProcessedList(path);
   EXPECT_EQ(ReadFile(path), "         5      1\n         6      2\n");
+}
+
+// A run that changed nothing leaves the record alone only when the file holds
+// exactly the bytes a save would write: one byte changed anywhere, at every
+// edge of the blocks the comparison goes by, is found and the record saved
+// again (a blank turned into a tab still reads as the same entries, so only
+// the bytes show it), while a record that is another valid one is left as it is.
+TEST_F(UserDataFileTest, UnchangedRunSavesAfterAnyChangedByte) {
+  constexpr std::size_t kBlock = 65536 / 18 * 18;  // the bytes of one compared block
+  std::string original;
+  for (std::uint32_t i = 0; i < 3 * 3640 + 100; ++i) {
+    original += testing_support::RecordEntry(i * 40503u + 1, static_cast<short>(i % 3));
+  }
+  std::vector<std::size_t> places = {0, 1, 9, 10, 16, 17, original.size() - 2,
+                                     original.size() - 1};
+  for (std::size_t edge = kBlock; edge < original.size(); edge += kBlock) {
+    for (std::size_t at = edge - 2; at <= edge + 1; ++at) places.push_back(at);
+  }
+  std::string path = PathOf("TESTER.nws");
+  auto inode = [&path] {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  // Unchanged: no save.
+  Write("TESTER.nws", original);
+  GetProcessedList(path);
+  ino_t before = inode();
+  PutProcessedList(path);
+  EXPECT_EQ(inode(), before);
+  for (std::size_t at : places) {
+    SCOPED_TRACE("byte " + std::to_string(at));
+    ResetNews();
+    Write("TESTER.nws", original);
+    GetProcessedList(path);
+    std::string changed = original;
+    char& c = changed[at];
+    // What the save leaves: a blank as a tab reads as the same entries, so
+    // the lines go back as they were; a line feed as another character joins
+    // the next line to this one, which drops it; a digit changed is another
+    // valid record that nothing of this run changes.
+    std::string want = original;
+    if (c == '\n' && at + 1 < original.size()) want.erase(at + 1, 18);
+    if (c >= '0' && c <= '9') {
+      c = static_cast<char>('0' + (c - '0' + 1) % 10);
+      want = changed;
+    } else {
+      c = c == ' ' ? '\t' : 'x';
+    }
+    Write("TESTER.nws", changed);
+    PutProcessedList(path);
+    EXPECT_EQ(ReadFile(path), want);
+  }
 }
 
 }  // namespace
