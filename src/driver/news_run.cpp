@@ -11,6 +11,7 @@
 #include "newsfile/audience.h"
 #include "newsfile/recurrence.h"
 #include "platform/accounts.h"
+#include "proclist/record_load.h"
 
 namespace driver {
 
@@ -28,7 +29,8 @@ bool NamesGroups(const newsfile::Audience& audience) {
 // this run, and only the record decides.
 void OfferSimpleItem(void* owner, const newsfile::SimpleItem& item) {
   NewsRun& news = *static_cast<NewsRun*>(owner);
-  int answer = proclist::Due(news.Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
+  int answer =
+      proclist::DueQuickly(news.Record, identity::ItemKey{item.ID, item.CRC16}, item.Count);
   // Most items of a large file are not due: no call for those.
   if (answer >= 0) newsfile::KeepSimpleItem(news.Items, item, answer);
 }

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <string>
 
+#include "debug/trace.h"
+#include "identity/composite_id.h"
 #include "platform/background.h"
 #include "proclist/processed_list.h"
 #include "settings/run_settings.h"
@@ -70,6 +72,52 @@ struct PendingLoad {
 
 // Joins the thread and finishes the load on this thread (user_data_file.cpp).
 void FinishPendingLoad(Record& record);
+
+// Due's usual answer for the next item of a large file, inline, for the
+// caller that decides nearly every item of it: the entry after the last one
+// found holds `cid` and is its first holder, in a record that is loaded (or
+// ready that far, while it loads beside the reading) and not opted out, and
+// no trace is due. Answers as Due would and returns true; false, having
+// changed nothing, for everything else.
+inline bool DueInOrder(Record& record, std::uint32_t cid, short count, int& answer) {
+  if (debug::DebugLevel >= 10 || cid == kOptOutCid) return false;
+  std::size_t guess = record.NextGuess;
+  ProcessedEntry* entry = nullptr;
+  if (PendingLoad* load = record.Pending.get()) {
+    // Only entries that the thread has been seen to publish: Due waits for
+    // the others.
+    if (guess >= load->SeenReady) return false;
+    std::uint32_t first = load->HeadEntries[0].Cid;
+    if (first == kOptOutCid || first == kStopNewsCid) return false;
+    bool inHead = guess < load->HeadRoom;
+    entry = inHead ? &load->HeadEntries[guess] : &load->Entries[guess];
+    if (entry->Cid != cid || (inHead ? load->HeadHolder[guess] : load->FirstHolder[guess]) == 0)
+      return false;
+  } else {
+    if (!record.HasStorage || guess >= record.Entries.size()) return false;
+    std::uint32_t first = record.Entries[0].Cid;
+    if (first == kOptOutCid || first == kStopNewsCid) return false;
+    // FirstHolder is right only for entries that the index holds.
+    if (guess >= record.FirstIndex.Indexed || record.FirstIndex.Slots.empty()) return false;
+    entry = &record.Entries[guess];
+    if (entry->Cid != cid || record.FirstHolder[guess] == 0) return false;
+  }
+  record.NextGuess = guess + 1;
+  if (entry->ShownCount < count) {
+    ++entry->ShownCount;
+    answer = static_cast<int>(guess);
+  } else {
+    answer = -1;
+  }
+  return true;
+}
+
+// Due, with its usual answer for the next item of a large file inline.
+inline int DueQuickly(Record& record, const identity::ItemKey& key, short count) {
+  int answer = 0;
+  if (key.Id >= 0 && DueInOrder(record, identity::CompositeId(key), count, answer)) return answer;
+  return Due(record, key, count);
+}
 
 // Waits for the thread of a load taken back.
 void JoinPendingLoad(PendingLoad& load);

@@ -13,10 +13,11 @@ namespace proclist {
 // a smaller one is loaded at once, sooner than a thread would start and take
 // its room. Measured on whole runs: a thread is about even at 250 KB (some
 // 14,000 entries) and saves about 0.4 ms at 360 KB and 1 ms at 900 KB, while
-// a small record's run would take some 0.3 ms longer with it; below 512 KB
-// the thread's own memory (its head, buffer and stack: 120 KB more at the
-// peak for 900 KB) would weigh too much per entry.
-inline constexpr long long kLoadBesideMinimumBytes = 512 * 1024;
+// a small record's run would take some 0.3 ms longer with it. From 384 KB
+// (some 21,000 entries) on, the thread's own memory (its head, buffer and
+// stack: 120 KB more at the peak for 900 KB) stays under 28 bytes an entry
+// at the peak.
+inline constexpr long long kLoadBesideMinimumBytes = 384 * 1024;
 
 // How a large record is loaded.
 enum class LoadAhead {

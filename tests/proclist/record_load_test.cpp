@@ -15,6 +15,7 @@
 #include "debug/trace.h"
 #include "identity/composite_id.h"
 #include "proclist/processed_list.h"
+#include "proclist/record_load.h"
 #include "proclist/user_data_file.h"
 #include "settings/run_settings.h"
 #include "support/test_files.h"
@@ -61,8 +62,10 @@ class RecordLoadTest : public ::testing::Test {
 
   // Loads `contents` as the user data file, decides `keys` (with a report
   // from the reading after `reportAfter` of them), and saves.
+  // With `quickly`, each decision goes through DueQuickly, the inline in-order
+  // hit in front of Due.
   Outcome Run(const std::string& contents, const std::vector<identity::ItemKey>& keys,
-              LoadAhead ahead, std::size_t reportAfter = SIZE_MAX) {
+              LoadAhead ahead, std::size_t reportAfter = SIZE_MAX, bool quickly = false) {
     testing_support::WriteFile(Path, contents);
     Outcome out;
     settings::RunSettings s = Settings(out.Log);
@@ -72,7 +75,9 @@ class RecordLoadTest : public ::testing::Test {
       out.WentBeside = record.Pending != nullptr;
       for (std::size_t i = 0; i < keys.size(); ++i) {
         if (i == reportAfter) debug::LogError(s, "Error: a news file's report\n");
-        out.Answers.push_back(proclist::Due(record, keys[i], static_cast<short>(2 + i % 2)));
+        short count = static_cast<short>(2 + i % 2);
+        out.Answers.push_back(quickly ? proclist::DueQuickly(record, keys[i], count)
+                                      : proclist::Due(record, keys[i], count));
       }
       for (const proclist::ProcessedEntry& e : proclist::ProcessedEntries(record)) {
         out.Entries.emplace_back(e.Cid, e.ShownCount);
@@ -87,20 +92,33 @@ class RecordLoadTest : public ::testing::Test {
     return out;
   }
 
+  // The load beside the reading against the load at once, each also with the
+  // decisions through DueQuickly.
   void ExpectSame(const std::string& contents, const std::vector<identity::ItemKey>& keys,
                   std::size_t reportAfter = SIZE_MAX) {
     Outcome once = Run(contents, keys, LoadAhead::AtOnce, reportAfter);
-    Outcome beside = Run(contents, keys, LoadAhead::BesideReading, reportAfter);
     EXPECT_FALSE(once.WentBeside);
-    EXPECT_TRUE(beside.WentBeside);  // the thread did run
-    EXPECT_EQ(beside.Answers, once.Answers);
-    EXPECT_TRUE(beside.Entries == once.Entries);
-    EXPECT_EQ(beside.LoadedCounts, once.LoadedCounts);
-    EXPECT_EQ(beside.Capacity, once.Capacity);
-    EXPECT_EQ(beside.Changed, once.Changed);
-    EXPECT_EQ(beside.Incomplete, once.Incomplete);
-    EXPECT_TRUE(beside.Saved == once.Saved);
-    EXPECT_EQ(beside.Log, once.Log);
+    for (bool quickly : {false, true}) {
+      SCOPED_TRACE(quickly ? "decided quickly" : "decided by Due");
+      if (quickly) {
+        Outcome onceQuickly = Run(contents, keys, LoadAhead::AtOnce, reportAfter, true);
+        ExpectEqual(onceQuickly, once);
+      }
+      Outcome beside = Run(contents, keys, LoadAhead::BesideReading, reportAfter, quickly);
+      EXPECT_TRUE(beside.WentBeside);  // the thread did run
+      ExpectEqual(beside, once);
+    }
+  }
+
+  static void ExpectEqual(const Outcome& got, const Outcome& want) {
+    EXPECT_EQ(got.Answers, want.Answers);
+    EXPECT_TRUE(got.Entries == want.Entries);
+    EXPECT_EQ(got.LoadedCounts, want.LoadedCounts);
+    EXPECT_EQ(got.Capacity, want.Capacity);
+    EXPECT_EQ(got.Changed, want.Changed);
+    EXPECT_EQ(got.Incomplete, want.Incomplete);
+    EXPECT_TRUE(got.Saved == want.Saved);
+    EXPECT_EQ(got.Log, want.Log);
   }
 
   std::string Dir, Path;
