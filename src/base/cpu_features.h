@@ -14,7 +14,15 @@
 
 #if defined(__x86_64__) && defined(__has_include)
 #if __has_include(<sys/platform/x86.h>)
+#if defined(__clang__) && !defined(_Bool)
+// The header declares its functions with C's _Bool, which g++ takes in C++
+// as an extension and clang++ does not: the same type under its C++ name.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #define AVISTOR_CPU_FEATURES_FROM_LIBC 1
 #endif
 #endif
