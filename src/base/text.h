@@ -15,6 +15,13 @@ constexpr bool IsSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// `line` without the white space at its end.
+constexpr std::string_view WithoutTrailingSpace(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && IsSpace(line[end - 1])) --end;
+  return line.substr(0, end);
+}
+
 // Advances `pos` past white space.
 void SkipSpace(std::string_view text, std::size_t& pos);
 

@@ -21,9 +21,7 @@ namespace newsfile {
 namespace {
 
 void TrimTrailingWhiteSpace(std::string& line) {
-  size_t end = line.size();
-  while (end > 0 && base::IsSpace(line[end - 1])) --end;
-  line.resize(end);
+  line.resize(base::WithoutTrailingSpace(line).size());
 }
 
 // The text after a #PROMPT or #RESPONSE name, less the separator in front of it.
@@ -228,15 +226,9 @@ void FinishItem(const NewsReader& reader, NewsItem& item, unsigned seen) {
   if (item.Title) MakeTitle(item, seen);
 }
 
-std::string_view WithoutTrailingWhiteSpace(std::string_view line) {
-  size_t end = line.size();
-  while (end > 0 && base::IsSpace(line[end - 1])) --end;
-  return line.substr(0, end);
-}
-
 // BuildInto over the line buffer's views, with no trace lines (none is due):
-// the views are trimmed rather than the slots, and a directive line is copied
-// only to be applied. The text lines are run together in reader.Text; when the
+// the untraced reading stored the views trimmed, and a directive line is
+// copied only to be applied. The text lines are run together in reader.Text; when the
 // sink takes pending text they stay there, as PendingText, instead of being
 // copied into the item.
 bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
@@ -245,9 +237,7 @@ bool BuildFromViews(NewsReader& reader, int count, NewsItem& item,
   std::vector<std::string_view>& views = reader.Lines.Views;
   bool anyCharacter = false;
   for (int i = 0; i < count; ++i) {
-    std::string_view& line = views[static_cast<size_t>(i)];
-    line = WithoutTrailingWhiteSpace(line);
-    if (!line.empty()) anyCharacter = true;
+    if (!views[static_cast<size_t>(i)].empty()) anyCharacter = true;
   }
   if (!anyCharacter) return false;
   while (views[static_cast<size_t>(count) - 1].empty()) --count;

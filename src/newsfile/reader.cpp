@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 
-#include <cstring>
-
 #include "base/file_io.h"
 #include "base/text.h"
 #include "base/text_file.h"
@@ -69,12 +67,6 @@ void KeepWaitingLines(NewsLineBuffer& buffer, int count) {
     slot.assign(view);
     view = slot;
   }
-}
-
-std::string_view WithoutTrailingWhiteSpace(std::string_view line) {
-  size_t end = line.size();
-  while (end > 0 && base::IsSpace(line[end - 1])) --end;
-  return line.substr(0, end);
 }
 
 // What the reading has learnt of the group so far, line by line, so that a
@@ -190,11 +182,11 @@ void ReadUntraced(NewsReader& reader, const settings::RunSettings& run, const It
           draft = GroupDraft();
         }
         if (row.KeepLine != 1) continue;
-        line = WithoutTrailingWhiteSpace(line);
+        line = base::WithoutTrailingSpace(line);
         StoreView(lines, count, line, id);
         NoteDirective(draft, lines, line, id, count - 1);
       } else {
-        line = WithoutTrailingWhiteSpace(line);
+        line = base::WithoutTrailingSpace(line);
         StoreView(lines, count, line, kDirectiveText);
         NoteText(draft, lines, line, count - 1);
       }

@@ -86,13 +86,10 @@ void EnsureIndexed(Record& record) {
   }
 }
 
-// The in-order hit of Due while the load goes on beside the reading: the
-// guessed entry, once the thread has made it ready, holds `cid` and is its
-// first holder, in a record that is not opted out, and no trace is due.
-// Answers as Due would from the loaded record and returns true; false for
-// everything else, which the caller leaves to the finished load. When the
-// guessed entry is not ready yet, it waits for the thread to get there or to
-// stop.
+// The in-order hit of Due while the load goes on beside the reading
+// (DueInOrder), once the thread has made the guessed entry ready: when it is
+// not ready yet, this waits for the thread to get there or to stop. False
+// for everything else, which the caller leaves to the finished load.
 bool DueFromReady(Record& record, const identity::ItemKey& key, short count, int& answer) {
   if (debug::DebugLevel >= 10 || key.Id < 0) return false;
   std::uint32_t cid = identity::CompositeId(key);
@@ -114,20 +111,7 @@ bool DueFromReady(Record& record, const identity::ItemKey& key, short count, int
     }
     load.SeenReady = ready;
   }
-  std::uint32_t first = load.HeadEntries[0].Cid;
-  if (first == kOptOutCid || first == kStopNewsCid) return false;
-  bool inHead = guess < load.HeadRoom;
-  ProcessedEntry& entry = inHead ? load.HeadEntries[guess] : load.Entries[guess];
-  bool firstHolder = inHead ? load.HeadHolder[guess] != 0 : load.FirstHolder[guess] != 0;
-  if (entry.Cid != cid || !firstHolder) return false;
-  record.NextGuess = guess + 1;
-  if (entry.ShownCount < count) {
-    ++entry.ShownCount;
-    answer = static_cast<int>(guess);
-  } else {
-    answer = -1;
-  }
-  return true;
+  return DueInOrder(record, cid, count, answer);
 }
 
 // The position of the first entry with `cid`, or -1. The guessed entry answers

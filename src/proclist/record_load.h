@@ -85,7 +85,7 @@ inline bool DueInOrder(Record& record, std::uint32_t cid, short count, int& answ
   ProcessedEntry* entry = nullptr;
   if (PendingLoad* load = record.Pending.get()) {
     // Only entries that the thread has been seen to publish: Due waits for
-    // the others.
+    // the others (DueFromReady).
     if (guess >= load->SeenReady) return false;
     std::uint32_t first = load->HeadEntries[0].Cid;
     if (first == kOptOutCid || first == kStopNewsCid) return false;

@@ -196,6 +196,14 @@ static_assert(kLineBytes == kWrittenLength + 1, "a written line is its columns a
 // Entries formatted, compared and written at a time: about 64 KB of lines.
 constexpr std::size_t kBlockEntries = 65536 / kLineBytes;
 
+// The entries a read of the record makes room for before it reads: what a
+// file of `size` bytes holds in written lines, capped, so that a huge file of
+// something else cannot claim memory before it is read.
+std::size_t EntriesToReserve(off_t size) {
+  std::size_t expected = static_cast<std::size_t>(size) / kLineBytes + 1;
+  return expected < (std::size_t{1} << 20) ? expected : (std::size_t{1} << 20);
+}
+
 // Entries [from, from + n) formatted into `out`; returns the bytes.
 std::size_t FormatBlock(const EntryVector& entries, std::size_t from, std::size_t n, char* out) {
   FormatLines(entries.data() + from, n, out);
@@ -335,9 +343,7 @@ CurrentRecord ReadCurrentRecord(const Record& record, const std::string& fileNam
     base::TextFile text;
     base::AdoptTextFile(file.Fd, text);
     current.Entries.clear();
-    std::size_t expected = static_cast<std::size_t>(file.Facts.Size) / kLineBytes + 1;
-    CurrentCollector collect(record, current.Entries,
-                             expected < (1u << 20) ? expected : (1u << 20));
+    CurrentCollector collect(record, current.Entries, EntriesToReserve(file.Facts.Size));
     ParseCurrentEntries(text, collect);
     current.SameAsLoaded = collect.Finish();
     if (text.ReadFailed) {
@@ -567,13 +573,6 @@ void SaveReplacing(const Record& record, const std::string& fileName,
                   fileName.c_str());
 }
 
-// The entries a load reserves room for before it reads: what the file's size
-// gives in written lines, capped, so that a huge file of something else
-// cannot claim memory before it is read.
-std::size_t CappedReservation(std::size_t expected) {
-  return expected < (std::size_t{1} << 20) ? expected : (std::size_t{1} << 20);
-}
-
 // The load's reading of `file` from where it stands to its end: every line
 // stored (untraced ones in the written form straight from the buffer), the
 // invalid ones reported, the index built, and the counts of the entries from
@@ -742,7 +741,7 @@ void LoadBeside(void* context) {
   // entries and flags): its memory goes before the whole record's is taken.
   decltype(head.FirstIndex.Slots)().swap(head.FirstIndex.Slots);
   Record& record = load.Loading;
-  std::size_t expected = CappedReservation(static_cast<std::size_t>(load.Size) / kLineBytes + 1);
+  std::size_t expected = EntriesToReserve(load.Size);
   ReserveProcessedEntries(record, expected);
   ReserveProcessedIndex(record, expected);
   record.LoadedCounts.reserve(expected);
@@ -804,7 +803,7 @@ void FinishPendingLoad(Record& record) {
   // pending load.
   std::unique_ptr<PendingLoad> load = std::move(record.Pending);
   debug::ClearBeforeNextRecord(&FinishBeforeRecord, &record);
-  std::size_t expected = CappedReservation(static_cast<std::size_t>(load->Size) / kLineBytes + 1);
+  std::size_t expected = EntriesToReserve(load->Size);
   int state = PendingLoad::kNotBegun;
   if (load->State.compare_exchange_strong(state, PendingLoad::kTakenBack,
                                           std::memory_order_acq_rel)) {
@@ -901,9 +900,7 @@ bool GetProcessedList(Record& record, const std::string& fileName, const setting
   if (ahead == LoadAhead::BesideReading && StartBeside(record, opened, fileName, s)) return true;
   base::TextFile file;
   base::AdoptTextFile(opened.Fd, file);
-  // Written lines are 18 bytes long.
-  std::size_t expected = static_cast<std::size_t>(opened.Facts.Size) / kLineBytes + 1;
-  ReserveProcessedEntries(record, CappedReservation(expected));
+  ReserveProcessedEntries(record, EntriesToReserve(opened.Facts.Size));
   // The stores print trace lines from level 10 on; below that, lines in the
   // written form are taken straight from the buffer and indexed at the end.
   LoadLines(record, file, fileName, s, debug::DebugLevel < 10, 0);
